@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+// The operations on the catalogue held in ServerData. Slots are numbered 1 to 10; every
+// operation that changes the record saves it, except MatchCurrentServer.
+
+// The listed entries: slot 1 upward, up to the first empty name.
+int CountListedServers();
+
+// Makes the last listed entry whose address list equals the game's setting the current one.
+void MatchCurrentServer(std::string_view setting);
+
+// Falls back to "Battle.net (Default)" (and saves) when no listed name equals CurrentServer.
+// Returns whether it fell back.
+bool EnsureCurrentServer();
+
+void ChooseServer(int slot);
+void AddServer(std::string_view name, std::string_view ips);
+void ReplaceServer(int slot, std::string_view name, std::string_view ips);
+void DeleteServer(int slot);

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "catalog/ShortString.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+constexpr int MaxServers = 10;
+
+// The one record the program remembers, laid out byte for byte as the data file stores it.
+struct TServerData {
+    TShortString<80> GamePath;
+    TShortString<20> CurrentServer;
+    TSlotArray<TShortString<20>, MaxServers> ServerNames;
+    TSlotArray<TShortString<200>, MaxServers> ServerIPs;
+};
+
+static_assert(std::is_standard_layout_v<TServerData> && std::is_trivially_copyable_v<TServerData>);
+static_assert(sizeof(TServerData) == 2322, "the data file's record is 2322 bytes");
+static_assert(offsetof(TServerData, GamePath) == 0);
+static_assert(offsetof(TServerData, CurrentServer) == 81);
+static_assert(offsetof(TServerData, ServerNames) == 102);
+static_assert(offsetof(TServerData, ServerIPs) == 312);
+
+constexpr std::size_t ServerRecordSize = sizeof(TServerData);
+
+// The data file's fixed place on the game's machine.
+inline constexpr const char* ServerFilePath = "C:\\WINDOWS\\Vantorel.dat";
+
+enum class TFileState { Unbound, BoundClosed, Open, Closed };
+
+// The program's one handle on the data file.
+struct TServerFile {
+    TFileState State = TFileState::Unbound;
+    std::string DosPath;
+    std::filesystem::path HostPath;
+    int Descriptor = -1;
+    // Why the last save failed, until someone takes it.
+    std::optional<std::string> SaveFailure;
+};
+
+extern TServerData ServerData;
+extern TServerFile ServerFile;
+
+// Reads the record, or on the first run creates the data file with the factory catalogue.
+// Throws EFCreateError "Cannot create file C:\WINDOWS\Vantorel.dat" when it cannot be made.
+void LoadServerData();
+
+// Writes the whole record as the data file's only record. A failure leaves the file as it
+// was and the change in memory; its reason waits in ServerFile.SaveFailure. Returns
+// whether the record is on disk.
+bool SaveServerData();
+
+void CloseServerFile();
+
+// The reason of the last failed save, once; empty when every save since worked.
+std::optional<std::string> TakeSaveFailure();

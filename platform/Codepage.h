@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Texts of the record and of the game's "A" calls are bytes in Windows-1252; Wine keeps
+// UTF-16 and the host speaks UTF-8. These convert at those edges.
+namespace platform {
+
+std::u16string AnsiToUtf16(std::string_view ansi);
+// A character Windows-1252 cannot hold becomes '?', as the "A" calls give it.
+std::string Utf16ToAnsi(std::u16string_view text);
+
+std::string Utf16ToUtf8(std::u16string_view text);
+// Malformed sequences become U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view text);
+
+std::string AnsiToUtf8(std::string_view ansi);
+std::string Utf8ToAnsi(std::string_view utf8);
+
+} // namespace platform

@@ -1,0 +1,197 @@
+#include "platform/Process.h"
+
+#include "platform/Exception.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+std::vector<std::string> BuildEnvironment(const std::map<std::string, std::string>& overrides) {
+    std::vector<std::string> env;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        std::string item(*entry);
+        auto eq = item.find('=');
+        if (eq != std::string::npos && overrides.count(item.substr(0, eq)) != 0) {
+            continue;
+        }
+        env.push_back(std::move(item));
+    }
+    for (const auto& [name, value] : overrides) {
+        env.push_back(name + "=" + value);
+    }
+    return env;
+}
+
+std::vector<char*> PointersTo(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
+    for (auto& s : strings) {
+        pointers.push_back(s.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+class SpawnFileActions {
+public:
+    explicit SpawnFileActions(const ProcessOptions& options) {
+        posix_spawn_file_actions_init(&actions_);
+        std::string in = options.StdinFile.empty() ? "/dev/null" : options.StdinFile.string();
+        posix_spawn_file_actions_addopen(&actions_, 0, in.c_str(), O_RDONLY, 0);
+        if (!options.StdoutFile.empty()) {
+            posix_spawn_file_actions_addopen(&actions_, 1, options.StdoutFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
+        if (!options.StderrFile.empty()) {
+            posix_spawn_file_actions_addopen(&actions_, 2, options.StderrFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
+    }
+    ~SpawnFileActions() { posix_spawn_file_actions_destroy(&actions_); }
+    SpawnFileActions(const SpawnFileActions&) = delete;
+    SpawnFileActions& operator=(const SpawnFileActions&) = delete;
+    const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_{};
+};
+
+// Everything the start needs, built before any fork so that the forked child allocates
+// nothing. glibc's posix_spawn reports a failed exec as its result, so a missing or
+// non-executable program is known at once.
+class PreparedStart {
+public:
+    explicit PreparedStart(const ProcessOptions& options)
+        : args_(options.Argv), env_(BuildEnvironment(options.Environment)), actions_(options) {
+        if (args_.empty()) {
+            throw EOSError("No program to start");
+        }
+        auto program = FindProgram(args_.front());
+        if (!program) {
+            throw EOSError("Cannot start " + args_.front() + ": program not found");
+        }
+        program_ = program->string();
+        argv_ = PointersTo(args_);
+        envp_ = PointersTo(env_);
+    }
+
+    // Returns 0 or the error number of the failed start.
+    int Start(pid_t& pid) const {
+        return posix_spawn(&pid, program_.c_str(), actions_.get(), nullptr, argv_.data(),
+                           envp_.data());
+    }
+
+    std::string Failure(int rc) const { return "Cannot start " + program_ + ": " + std::strerror(rc); }
+
+private:
+    std::vector<std::string> args_;
+    std::vector<std::string> env_;
+    SpawnFileActions actions_;
+    std::string program_;
+    std::vector<char*> argv_;
+    std::vector<char*> envp_;
+};
+
+int WaitFor(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    if (WIFSIGNALED(status)) {
+        return 128 + WTERMSIG(status);
+    }
+    return -1;
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> FindProgram(const std::string& name) {
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    if (name.find('/') != std::string::npos) {
+        return std::filesystem::path(name);
+    }
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        auto end = dirs.find(':', start);
+        if (end == std::string::npos) {
+            end = dirs.size();
+        }
+        std::string dir = dirs.substr(start, end - start);
+        std::filesystem::path candidate = std::filesystem::path(dir.empty() ? "." : dir) / name;
+        struct stat st {};
+        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+int RunAndWait(const ProcessOptions& options) {
+    PreparedStart start(options);
+    pid_t pid = 0;
+    int rc = start.Start(pid);
+    if (rc != 0) {
+        throw EOSError(start.Failure(rc));
+    }
+    return WaitFor(pid);
+}
+
+void StartDetached(const ProcessOptions& options) {
+    // The middle process starts the program and exits at once; the program is then
+    // adopted by init, which reaps it. The start's outcome comes back through a pipe.
+    PreparedStart start(options);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        throw EOSError(std::string("Cannot start a process: ") + std::strerror(errno));
+    }
+    pid_t middle = fork();
+    if (middle < 0) {
+        int err = errno;
+        close(fds[0]);
+        close(fds[1]);
+        throw EOSError(std::string("Cannot start a process: ") + std::strerror(err));
+    }
+    if (middle == 0) {
+        pid_t pid = 0;
+        int rc = start.Start(pid);
+        ssize_t written = write(fds[1], &rc, sizeof rc);
+        _exit(written == sizeof rc ? 0 : 1);
+    }
+    close(fds[1]);
+    int rc = 0;
+    ssize_t n = 0;
+    do {
+        n = read(fds[0], &rc, sizeof rc);
+    } while (n < 0 && errno == EINTR);
+    close(fds[0]);
+    WaitFor(middle);
+    if (n != sizeof rc) {
+        throw EOSError("Cannot start " + options.Argv.front());
+    }
+    if (rc != 0) {
+        throw EOSError(start.Failure(rc));
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Starting programs: always an argument vector, never a shell.
+namespace platform {
+
+struct ProcessOptions {
+    std::vector<std::string> Argv;
+    // Variables set (or replaced) in the child's copy of this process's environment.
+    std::map<std::string, std::string> Environment;
+    // Where the child's output goes; empty keeps this process's own.
+    std::filesystem::path StdoutFile;
+    std::filesystem::path StderrFile;
+    // The child's standard input; it reads /dev/null when empty.
+    std::filesystem::path StdinFile;
+};
+
+// Runs a program to its end and returns its exit status (128 + signal when killed).
+// Throws EOSError when the program cannot be started at all.
+int RunAndWait(const ProcessOptions& options);
+
+// Starts a program that outlives this call: it is not waited for and leaves no zombie
+// behind. Throws EOSError when the program cannot be started.
+void StartDetached(const ProcessOptions& options);
+
+// The program as a path: one with a slash as it stands, otherwise looked up in PATH.
+std::optional<std::filesystem::path> FindProgram(const std::string& name);
+
+} // namespace platform

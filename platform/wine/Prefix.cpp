@@ -1,0 +1,200 @@
+#include "platform/wine/Prefix.h"
+
+#include "platform/Codepage.h"
+#include "platform/Exception.h"
+#include "platform/Process.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform::wine {
+namespace {
+
+namespace fs = std::filesystem;
+
+char16_t FoldUnit(char16_t c) {
+    if (c >= u'a' && c <= u'z') {
+        return static_cast<char16_t>(c - 32);
+    }
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) {
+        return static_cast<char16_t>(c - 32);
+    }
+    if (c == 0xFF) {
+        return 0x178;
+    }
+    // Latin Extended-A pairs upper/lower case as even/odd neighbours in most of its range.
+    if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
+        c != 0x17F) {
+        bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if (oddUpper ? (c % 2 == 0) : (c % 2 == 1)) {
+            return static_cast<char16_t>(c - 1);
+        }
+    }
+    return c;
+}
+
+std::u16string Fold(std::string_view utf8) {
+    std::u16string text = Utf8ToUtf16(utf8);
+    for (auto& c : text) {
+        c = FoldUnit(c);
+    }
+    return text;
+}
+
+bool IsDirectory(const fs::path& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const fs::path& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The first entry of the folder equal to name without regard to case, in listing order.
+std::optional<std::string> FindNoCase(const fs::path& folder, const std::string& name) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    if (!dir) {
+        return std::nullopt;
+    }
+    std::vector<std::string> hits;
+    while (dirent* entry = readdir(dir.get())) {
+        if (EqualNamesNoCase(entry->d_name, name)) {
+            hits.emplace_back(entry->d_name);
+        }
+    }
+    if (hits.empty()) {
+        return std::nullopt;
+    }
+    return *std::min_element(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
+        return CompareNamesNoCase(a, b) < 0;
+    });
+}
+
+} // namespace
+
+std::optional<fs::path> PrefixDir() {
+    if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') {
+        fs::path dir(prefix);
+        if (!dir.is_absolute()) {
+            return std::nullopt;
+        }
+        return dir;
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') {
+        return std::nullopt;
+    }
+    return fs::path(home) / ".wine";
+}
+
+std::string WineProgram() {
+    const char* wine = std::getenv("WINE");
+    return (wine != nullptr && *wine != '\0') ? std::string(wine) : std::string("wine");
+}
+
+bool PrefixIsSetUp() {
+    auto dir = PrefixDir();
+    return dir && Exists(*dir / "system.reg");
+}
+
+void EnsurePrefixSetUp() {
+    auto dir = PrefixDir();
+    if (!dir || PrefixIsSetUp()) {
+        return;
+    }
+    std::error_code ec;
+    fs::path logDir = fs::temp_directory_path(ec);
+    if (ec) {
+        logDir = "/tmp";
+    }
+    ProcessOptions options;
+    options.Argv = {WineProgram(), "wineboot", "-i"};
+    options.Environment["WINEPREFIX"] = dir->string();
+    // Wine's helpers inherit and hold pipes open; files never block the wait.
+    options.StdoutFile = logDir / ("vantorel-wineboot-" + std::to_string(getpid()) + ".out");
+    options.StderrFile = logDir / ("vantorel-wineboot-" + std::to_string(getpid()) + ".err");
+    try {
+        RunAndWait(options);
+    } catch (const EOSError&) {
+        // No wine: the prefix stays without drives, and whoever needs C: reports that.
+    }
+    fs::remove(options.StdoutFile, ec);
+    fs::remove(options.StderrFile, ec);
+}
+
+std::optional<fs::path> MapDosPath(std::string_view dosPath) {
+    if (dosPath.size() < 3 || dosPath[1] != ':' || (dosPath[2] != '\\' && dosPath[2] != '/')) {
+        return std::nullopt;
+    }
+    char letter = dosPath[0];
+    if (letter >= 'A' && letter <= 'Z') {
+        letter = static_cast<char>(letter - 'A' + 'a');
+    }
+    if (letter < 'a' || letter > 'z') {
+        return std::nullopt;
+    }
+    auto prefix = PrefixDir();
+    if (!prefix) {
+        return std::nullopt;
+    }
+    fs::path root = *prefix / "dosdevices" / std::string{letter, ':'};
+    if (!IsDirectory(root)) {
+        return std::nullopt;
+    }
+    std::vector<std::string> parts;
+    std::string_view rest = dosPath.substr(3);
+    while (!rest.empty()) {
+        auto cut = rest.find_first_of("\\/");
+        std::string_view part = rest.substr(0, cut);
+        rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+            continue;
+        }
+        parts.push_back(AnsiToUtf8(part));
+    }
+    fs::path host = root;
+    bool existing = true;
+    for (const auto& part : parts) {
+        if (existing && !Exists(host / part)) {
+            if (auto match = FindNoCase(host, part)) {
+                host /= *match;
+                continue;
+            }
+            existing = false;
+        }
+        host /= part;
+    }
+    return host;
+}
+
+int CompareNamesNoCase(std::string_view utf8a, std::string_view utf8b) {
+    std::u16string a = Fold(utf8a);
+    std::u16string b = Fold(utf8b);
+    if (a != b) {
+        return a < b ? -1 : 1;
+    }
+    std::u16string exactA = Utf8ToUtf16(utf8a);
+    std::u16string exactB = Utf8ToUtf16(utf8b);
+    if (exactA == exactB) {
+        return 0;
+    }
+    return exactA < exactB ? -1 : 1;
+}
+
+bool EqualNamesNoCase(std::string_view utf8a, std::string_view utf8b) {
+    return Fold(utf8a) == Fold(utf8b);
+}
+
+} // namespace platform::wine

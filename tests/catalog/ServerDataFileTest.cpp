@@ -1,0 +1,307 @@
+#include "catalog/Catalog.h"
+#include "catalog/DefaultServers.h"
+#include "catalog/ServerData.h"
+#include "platform/Exception.h"
+#include "support/TempPrefix.h"
+#include "support/Unprivileged.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::TempPrefix;
+using testing_support::WriteFile;
+
+// The record as the file format defines it, built without the struct.
+std::string PutText(std::string image, std::size_t offset, const std::string& text) {
+    image[offset] = static_cast<char>(text.size());
+    image.replace(offset + 1, text.size(), text);
+    return image;
+}
+
+std::string FactoryImage() {
+    std::string image(2322, '\0');
+    image = PutText(image, 0, "C:\\Program Files\\Starcraft\\starcraft.exe");
+    image = PutText(image, 81, "Battle.net (Default)");
+    const char* names[] = {"Battle.net (Default)", "GamePulse", "GX", "X-Force"};
+    const char* ips[] = {defaults::BattleNetIPs, defaults::GamePulseIPs, defaults::GXIPs,
+                         defaults::XForceIPs};
+    for (std::size_t i = 0; i < 4; ++i) {
+        image = PutText(image, 102 + 21 * i, names[i]);
+        image = PutText(image, 312 + 201 * i, ips[i]);
+    }
+    return image;
+}
+
+std::string MemoryImage() {
+    return {reinterpret_cast<const char*>(&ServerData), sizeof ServerData};
+}
+
+class ServerDataFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CloseServerFile();
+        ServerFile = TServerFile{};
+        ServerData = TServerData{};
+    }
+    void TearDown() override { CloseServerFile(); }
+
+    TempPrefix prefix;
+};
+
+TEST_F(ServerDataFileTest, FirstRunCreatesTheFactoryRecordAtItsDosPath) {
+    LoadServerData();
+    ASSERT_TRUE(fs::exists(prefix.DataFile()));
+    EXPECT_EQ(ReadFile(prefix.DataFile()), FactoryImage());
+    EXPECT_EQ(MemoryImage(), FactoryImage());
+    EXPECT_EQ(ServerFile.State, TFileState::Open);
+    EXPECT_FALSE(TakeSaveFailure());
+}
+
+TEST_F(ServerDataFileTest, FactoryTextsHaveTheirFixedShapes) {
+    EXPECT_EQ(std::strlen(defaults::BattleNetIPs), 134u);
+    EXPECT_EQ(std::string(defaults::BattleNetIPs).substr(117), "useast.battle.net");
+    EXPECT_EQ(std::strlen(defaults::GamePulseIPs), 12u);
+    EXPECT_EQ(std::strlen(defaults::GXIPs), 15u);
+    EXPECT_EQ(std::strlen(defaults::XForceIPs), 22u);
+}
+
+TEST_F(ServerDataFileTest, DataFileIsFoundWithoutRegardToCase) {
+    fs::rename(prefix.DriveC() / "windows", prefix.DriveC() / "Windows");
+    std::string image = PutText(FactoryImage(), 0, "D:\\Games\\StarCraft.exe");
+    WriteFile(prefix.DriveC() / "Windows" / "VANTOREL.DAT", image);
+    LoadServerData();
+    EXPECT_EQ(ServerData.GamePath.str(), "D:\\Games\\StarCraft.exe");
+    EXPECT_FALSE(fs::exists(prefix.DriveC() / "Windows" / "Vantorel.dat"));
+}
+
+TEST_F(ServerDataFileTest, NextRunReadsBackExactlyWhatThisRunSaved) {
+    LoadServerData();
+    AddServer("Mine", "192.0.2.7;host.example");
+    DeleteServer(2);
+    ChooseServer(3);
+    std::string saved = MemoryImage();
+    CloseServerFile();
+
+    ServerData = TServerData{};
+    LoadServerData();
+    EXPECT_EQ(MemoryImage(), saved);
+    EXPECT_EQ(ReadFile(prefix.DataFile()), saved);
+    EXPECT_EQ(ServerData.CurrentServer.str(), "X-Force");
+}
+
+struct LoadCase {
+    const char* name;
+    std::string content;
+    std::string gamePath;
+    int listed;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
+class ServerDataLoadTest : public ServerDataFileTest,
+                           public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(ServerDataLoadTest, LoadsWhatTheFileHoldsAndTheFirstSaveLeavesOneRecord) {
+    const LoadCase& c = GetParam();
+    WriteFile(prefix.DataFile(), c.content);
+    LoadServerData();
+    EXPECT_EQ(ServerData.GamePath.str(), c.gamePath);
+    EXPECT_EQ(CountListedServers(), c.listed);
+    for (int slot = 1; slot <= MaxServers; ++slot) {
+        EXPECT_LE(ServerData.ServerNames[slot].size(), 20u);
+        EXPECT_LE(ServerData.ServerIPs[slot].size(), 200u);
+    }
+    ASSERT_TRUE(SaveServerData());
+    EXPECT_EQ(fs::file_size(prefix.DataFile()), 2322u);
+    EXPECT_EQ(ReadFile(prefix.DataFile()), MemoryImage());
+}
+
+std::string Garbage() {
+    std::mt19937 random(7);
+    std::string bytes(2322, '\0');
+    for (auto& b : bytes) {
+        b = static_cast<char>(random() | 0x80); // every length byte beyond its capacity
+    }
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ServerDataLoadTest,
+    ::testing::Values(LoadCase{"Empty", "", "", 0},
+                      LoadCase{"Short", FactoryImage().substr(0, 120),
+                               "C:\\Program Files\\Starcraft\\starcraft.exe", 1},
+                      LoadCase{"OverLong", FactoryImage() + std::string(500, 'x'),
+                               "C:\\Program Files\\Starcraft\\starcraft.exe", 4},
+                      LoadCase{"Garbage", Garbage(), Garbage().substr(1, 80), 10}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(ServerDataFileTest, ShortFileLeavesTheRestOfTheRecordZero) {
+    WriteFile(prefix.DataFile(), FactoryImage().substr(0, 120));
+    LoadServerData();
+    EXPECT_EQ(MemoryImage(), FactoryImage().substr(0, 120) + std::string(2322 - 120, '\0'));
+}
+
+TEST_F(ServerDataFileTest, ReadOnlyFileStillShowsItsCatalogAndSavesFailLoudly) {
+    WriteFile(prefix.DataFile(), FactoryImage());
+    fs::permissions(prefix.DataFile(), fs::perms::owner_read | fs::perms::group_read |
+                                           fs::perms::others_read,
+                    fs::perm_options::replace);
+    prefix.OpenToEveryone();
+    int result = testing_support::RunUnprivileged([] {
+        LoadServerData();
+        if (CountListedServers() != 4 || !(ServerData.CurrentServer == "Battle.net (Default)")) {
+            return 1;
+        }
+        AddServer("Mine", "192.0.2.1");
+        if (CountListedServers() != 5) {
+            return 2; // the change stays in memory
+        }
+        auto failure = TakeSaveFailure();
+        if (!failure || failure->find("Cannot save file C:\\WINDOWS\\Vantorel.dat: ") != 0) {
+            return 3;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile(prefix.DataFile()), FactoryImage());
+    EXPECT_EQ(fs::status(prefix.DataFile()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(ServerDataFileTest, SaveKeepsTheFilesPermissionsAndLinks) {
+    fs::path real = prefix.Dir() / "elsewhere.dat";
+    WriteFile(real, FactoryImage());
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                    fs::perm_options::replace);
+    fs::create_symlink(real, prefix.DataFile());
+    LoadServerData();
+    AddServer("Mine", "192.0.2.1");
+    EXPECT_TRUE(fs::is_symlink(prefix.DataFile()));
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(ReadFile(real), MemoryImage());
+}
+
+TEST_F(ServerDataFileTest, NoDriveCMeansTheFileCannotBeCreated) {
+    fs::remove(prefix.Dir() / "dosdevices" / "c:");
+    try {
+        LoadServerData();
+        FAIL() << "no error raised";
+    } catch (const EFCreateError& e) {
+        EXPECT_STREQ(e.what(), "Cannot create file C:\\WINDOWS\\Vantorel.dat");
+    }
+    EXPECT_EQ(ServerFile.State, TFileState::Unbound);
+    AddServer("Mine", "192.0.2.1"); // later saves do nothing, quietly
+    EXPECT_FALSE(TakeSaveFailure());
+    EXPECT_FALSE(fs::exists(prefix.DataFile()));
+}
+
+TEST_F(ServerDataFileTest, CloseServerFileClosesOnlyAnOpenFile) {
+    CloseServerFile();
+    EXPECT_EQ(ServerFile.State, TFileState::Unbound);
+    LoadServerData();
+    ASSERT_EQ(ServerFile.State, TFileState::Open);
+    CloseServerFile();
+    EXPECT_EQ(ServerFile.State, TFileState::Closed);
+    EXPECT_EQ(ServerFile.Descriptor, -1);
+}
+
+class UnsetPrefixTest : public ServerDataFileTest {
+protected:
+    TempPrefix bare{false};
+};
+
+TEST_F(UnsetPrefixTest, WineSetsTheBarePrefixUpBeforeTheFileIsRead) {
+    fs::path log = bare.Dir() / "wine-called";
+    fs::path wine = bare.Dir() / "fake-wine";
+    testing_support::WriteScript(wine, "echo \"$WINEPREFIX|$*\" > '" + log.string() +
+                                           "'\n"
+                                           "cd \"$WINEPREFIX\" && mkdir -p drive_c/windows "
+                                           "dosdevices && ln -s ../drive_c dosdevices/c: && "
+                                           "echo 'WINE REGISTRY Version 2' > system.reg\n");
+    setenv("WINE", wine.c_str(), 1);
+    LoadServerData();
+    EXPECT_EQ(ReadFile(log), bare.Dir().string() + "|wineboot -i\n");
+    EXPECT_EQ(ReadFile(bare.DataFile()), FactoryImage());
+}
+
+TEST_F(UnsetPrefixTest, WithoutWineNothingIsHandMadeAndTheFileCannotBeCreated) {
+    EXPECT_THROW(LoadServerData(), EFCreateError);
+    EXPECT_FALSE(fs::exists(bare.Dir() / "drive_c"));
+    EXPECT_FALSE(fs::exists(bare.Dir() / "dosdevices"));
+}
+
+// Every field derives from n, so a record mixed from two saves, or cut short, shows.
+void FillRecord(unsigned n) {
+    std::string tag = std::to_string(n);
+    ServerData.GamePath = "C:\\game-" + tag + std::string(n % 60, 'p');
+    ServerData.CurrentServer = "current-" + tag;
+    for (int slot = 1; slot <= MaxServers; ++slot) {
+        ServerData.ServerNames[slot] = tag + "-" + std::to_string(slot);
+        ServerData.ServerIPs[slot] = tag + std::string((n * 7 + static_cast<unsigned>(slot)) % 190, 'i');
+    }
+}
+
+bool RecordIsWholeSave() {
+    std::string path = ServerData.GamePath.str();
+    if (path.rfind("C:\\game-", 0) != 0) {
+        return false;
+    }
+    unsigned n = static_cast<unsigned>(std::stoul(path.substr(8)));
+    TServerData loaded = ServerData;
+    FillRecord(n);
+    bool same = loaded.GamePath == ServerData.GamePath &&
+                loaded.CurrentServer == ServerData.CurrentServer;
+    for (int slot = 1; slot <= MaxServers; ++slot) {
+        same = same && loaded.ServerNames[slot] == ServerData.ServerNames[slot] &&
+               loaded.ServerIPs[slot] == ServerData.ServerIPs[slot];
+    }
+    return same;
+}
+
+TEST_F(ServerDataFileTest, KilledMidSaveTheFileIsAlwaysOneWholeRecord) {
+    LoadServerData();
+    FillRecord(0);
+    ASSERT_TRUE(SaveServerData());
+    CloseServerFile();
+    std::mt19937 random(42);
+    for (int round = 0; round < 40; ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            LoadServerData();
+            for (unsigned n = 1;; ++n) {
+                FillRecord(n);
+                SaveServerData();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 20000));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+
+        ASSERT_EQ(fs::file_size(prefix.DataFile()), 2322u) << "round " << round;
+        LoadServerData();
+        ASSERT_TRUE(RecordIsWholeSave()) << "round " << round;
+        CloseServerFile();
+    }
+    std::size_t leftovers = 0;
+    for (const auto& entry : fs::directory_iterator(prefix.DriveC() / "windows")) {
+        leftovers += entry.path().filename() != "Vantorel.dat" ? 1u : 0u;
+    }
+    EXPECT_LE(leftovers, 40u); // a kill may leave a temporary file, never a broken record
+}
+
+} // namespace

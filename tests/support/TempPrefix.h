@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace testing_support {
+
+// A temporary folder laid out like a Wine prefix that Wine has set up (system.reg,
+// drive_c/windows, dosdevices/c:), with WINEPREFIX pointing at it and WINE at a program
+// that does not exist, so that no test ever touches the user's prefix or a real Wine by
+// accident. Everything is restored and removed on destruction.
+class TempPrefix {
+public:
+    explicit TempPrefix(bool setUp = true);
+    ~TempPrefix();
+    TempPrefix(const TempPrefix&) = delete;
+    TempPrefix& operator=(const TempPrefix&) = delete;
+
+    const std::filesystem::path& Dir() const { return dir_; }
+    std::filesystem::path DriveC() const { return dir_ / "drive_c"; }
+    std::filesystem::path DataFile() const { return dir_ / "drive_c" / "windows" / "Vantorel.dat"; }
+    std::filesystem::path SystemReg() const { return dir_ / "system.reg"; }
+
+    // Adds dosdevices/<letter>: pointing at target (made as a folder when missing).
+    void AddDrive(char letter, const std::filesystem::path& target);
+    // Lets other users (the unprivileged test child) into the folder tree.
+    void OpenToEveryone();
+
+private:
+    std::filesystem::path dir_;
+    std::optional<std::string> oldPrefix_;
+    std::optional<std::string> oldWine_;
+};
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& content);
+
+// A shell script made executable.
+void WriteScript(const std::filesystem::path& path, const std::string& body);
+
+} // namespace testing_support
