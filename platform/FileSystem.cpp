@@ -57,7 +57,9 @@ mode_t DefaultMode() {
 
 } // namespace
 
-std::string ErrorText(int error) { return std::strerror(error); }
+std::string ErrorText(int error) {
+    return std::strerror(error);
+}
 
 bool FileExists(const fs::path& path) {
     struct stat st {};

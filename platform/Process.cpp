@@ -91,7 +91,9 @@ public:
                            envp_.data());
     }
 
-    std::string Failure(int rc) const { return "Cannot start " + program_ + ": " + std::strerror(rc); }
+    std::string Failure(int rc) const {
+        return "Cannot start " + program_ + ": " + std::strerror(rc);
+    }
 
 private:
     std::vector<std::string> args_;

@@ -1,7 +1,7 @@
 #include "catalog/Catalog.h"
+#include "CatalogTestSupport.h"
 #include "catalog/DefaultServers.h"
 #include "catalog/ServerData.h"
-#include "CatalogTestSupport.h"
 #include "support/TempPrefix.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +40,16 @@ TEST_F(CatalogTest, CountStopsAtTheFirstEmptyName) {
     EXPECT_EQ(CountListedServers(), 4);
     SetCatalog({});
     EXPECT_EQ(CountListedServers(), 0);
-    SetCatalog({{"1", "a"}, {"2", "b"}, {"3", "c"}, {"4", "d"}, {"5", "e"},
-                {"6", "f"}, {"7", "g"}, {"8", "h"}, {"9", "i"}, {"10", "j"}});
+    SetCatalog({{"1", "a"},
+                {"2", "b"},
+                {"3", "c"},
+                {"4", "d"},
+                {"5", "e"},
+                {"6", "f"},
+                {"7", "g"},
+                {"8", "h"},
+                {"9", "i"},
+                {"10", "j"}});
     EXPECT_EQ(CountListedServers(), 10);
     ServerData.ServerNames[3].Length = 0;
     EXPECT_EQ(CountListedServers(), 2);
@@ -124,8 +132,8 @@ TEST_F(CatalogTest, AddOnAFullCatalogChangesNothing) {
 TEST_F(CatalogTest, ReplaceKeepsTheSlotAndTheCurrentName) {
     ChooseServer(3);
     ReplaceServer(3, "GX2", "192.0.2.9");
-    EXPECT_EQ(SlotNames(), (Names{"Battle.net (Default)", "GamePulse", "GX2", "X-Force", "", "",
-                                  "", "", "", ""}));
+    EXPECT_EQ(SlotNames(), (Names{"Battle.net (Default)", "GamePulse", "GX2", "X-Force", "", "", "",
+                                  "", "", ""}));
     EXPECT_EQ(ServerData.ServerIPs[3].str(), "192.0.2.9");
     EXPECT_EQ(ServerData.CurrentServer.str(), "GX");
     EXPECT_EQ(OnDisk().ServerNames[3].str(), "GX2");
@@ -138,7 +146,9 @@ struct DeleteCase {
     Names expected;
 };
 
-void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DeleteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DeleteServerTest : public CatalogTest, public ::testing::WithParamInterface<DeleteCase> {};
 
@@ -168,15 +178,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DeleteCase{"ThirdOfFive", 5, 3, {"S1", "S2", "S4", "S5", "", "", "", "", "", ""}},
         DeleteCase{"LastListed", 4, 4, {"S1", "S2", "S3", "", "", "", "", "", "", ""}},
-        DeleteCase{"FromAFullCatalog", 10, 1, {"S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9", "S10", ""}},
-        DeleteCase{"SlotTenOfTen", 10, 10, {"S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9", ""}}),
+        DeleteCase{
+            "FromAFullCatalog", 10, 1, {"S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9", "S10", ""}},
+        DeleteCase{
+            "SlotTenOfTen", 10, 10, {"S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9", ""}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(CatalogTest, AddAfterDeleteFillsTheSlotAfterTheRemainingEntries) {
     DeleteServer(2);
     AddServer("New", "192.0.2.3");
-    EXPECT_EQ(SlotNames(), (Names{"Battle.net (Default)", "GX", "X-Force", "New", "", "", "", "",
-                                  "", ""}));
+    EXPECT_EQ(SlotNames(),
+              (Names{"Battle.net (Default)", "GX", "X-Force", "New", "", "", "", "", "", ""}));
 }
 
 TEST_F(CatalogTest, TwoEmptySlotsBeforeAnEntryCloseByOneOnly) {
@@ -207,8 +219,8 @@ TEST_F(CatalogTest, ResetRestoresTheFactoryCatalogAndPath) {
     TServerData once = ServerData;
     SetDefaultServers();
     EXPECT_EQ(std::memcmp(&once, &ServerData, sizeof once), 0); // twice is once
-    EXPECT_EQ(SlotNames(), (Names{"Battle.net (Default)", "GamePulse", "GX", "X-Force", "", "",
-                                  "", "", "", ""}));
+    EXPECT_EQ(SlotNames(), (Names{"Battle.net (Default)", "GamePulse", "GX", "X-Force", "", "", "",
+                                  "", "", ""}));
     EXPECT_EQ(ServerData.GamePath.str(), "C:\\Program Files\\Starcraft\\starcraft.exe");
     EXPECT_EQ(ServerData.CurrentServer.str(), "Battle.net (Default)");
     EXPECT_EQ(ServerData.ServerIPs[2].str(), "203.0.113.12");

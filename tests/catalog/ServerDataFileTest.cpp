@@ -109,7 +109,9 @@ struct LoadCase {
     int listed;
 };
 
-void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ServerDataLoadTest : public ServerDataFileTest,
                            public ::testing::WithParamInterface<LoadCase> {};
@@ -156,8 +158,8 @@ TEST_F(ServerDataFileTest, ShortFileLeavesTheRestOfTheRecordZero) {
 
 TEST_F(ServerDataFileTest, ReadOnlyFileStillShowsItsCatalogAndSavesFailLoudly) {
     WriteFile(prefix.DataFile(), FactoryImage());
-    fs::permissions(prefix.DataFile(), fs::perms::owner_read | fs::perms::group_read |
-                                           fs::perms::others_read,
+    fs::permissions(prefix.DataFile(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
                     fs::perm_options::replace);
     prefix.OpenToEveryone();
     int result = testing_support::RunUnprivileged([] {
@@ -251,7 +253,8 @@ void FillRecord(unsigned n) {
     ServerData.CurrentServer = "current-" + tag;
     for (int slot = 1; slot <= MaxServers; ++slot) {
         ServerData.ServerNames[slot] = tag + "-" + std::to_string(slot);
-        ServerData.ServerIPs[slot] = tag + std::string((n * 7 + static_cast<unsigned>(slot)) % 190, 'i');
+        ServerData.ServerIPs[slot] =
+            tag + std::string((n * 7 + static_cast<unsigned>(slot)) % 190, 'i');
     }
 }
 
@@ -263,8 +266,8 @@ bool RecordIsWholeSave() {
     unsigned n = static_cast<unsigned>(std::stoul(path.substr(8)));
     TServerData loaded = ServerData;
     FillRecord(n);
-    bool same = loaded.GamePath == ServerData.GamePath &&
-                loaded.CurrentServer == ServerData.CurrentServer;
+    bool same =
+        loaded.GamePath == ServerData.GamePath && loaded.CurrentServer == ServerData.CurrentServer;
     for (int slot = 1; slot <= MaxServers; ++slot) {
         same = same && loaded.ServerNames[slot] == ServerData.ServerNames[slot] &&
                loaded.ServerIPs[slot] == ServerData.ServerIPs[slot];

@@ -19,7 +19,9 @@ TEST(CodepageTest, HighBytesMapToTheirUnicodeCharacters) {
 }
 
 TEST(CodepageTest, CharactersOutsideTheCodePageBecomeQuestionMarks) {
-    EXPECT_EQ(Utf8ToAnsi("\u0416\u4e2d\U0001F600!"), "?" "?" "?!");
+    EXPECT_EQ(Utf8ToAnsi("\u0416\u4e2d\U0001F600!"), "?"
+                                                     "?"
+                                                     "?!");
     EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\uFFFDx"); // a lone surrogate
     EXPECT_EQ(Utf8ToUtf16("\xff\xc3"), u"\uFFFD\uFFFD");
 }

@@ -1,5 +1,7 @@
 #include "support/TempPrefix.h"
 
+#include "platform/wine/WineServer.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -49,6 +51,9 @@ TempPrefix::~TempPrefix() {
     RestoreEnv("WINEPREFIX", oldPrefix_);
     RestoreEnv("WINE", oldWine_);
     std::error_code ec;
+    for (const auto& serverDir : platform::wine::ServerDirs(dir_)) {
+        fs::remove_all(serverDir, ec);
+    }
     // Tests make folders unreadable; give them back before removing.
     for (auto it = fs::recursive_directory_iterator(
              dir_, fs::directory_options::skip_permission_denied, ec);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/wine/RegistryText.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The registry component the game link calls: one key under HKEY_LOCAL_MACHINE at a time,
+// seen as a 32-bit program sees it, with texts in Windows-1252 as the "A" calls give them.
+// Behind it is the player's Wine prefix: its system.reg while no wineserver runs, Wine's
+// own reg tool while one does. The key is released when the object goes, on every path.
+class TRegistry {
+public:
+    TRegistry();
+    ~TRegistry();
+    TRegistry(const TRegistry&) = delete;
+    TRegistry& operator=(const TRegistry&) = delete;
+
+    // Opens the key with full access, creating it (and its parents) when missing. False
+    // when that cannot be done, for instance when the registry may not be written.
+    bool OpenKey(std::string_view key);
+    void CloseKey();
+    bool IsOpen() const { return backend_ != nullptr; }
+
+    bool ValueExists(std::string_view name);
+
+    struct DataInfo {
+        std::uint32_t Type = wine::RegNone;
+        std::size_t Size = 0;
+    };
+    std::optional<DataInfo> GetDataInfo(std::string_view name);
+
+    // The value's data; text types are converted to Windows-1252 as the "A" calls do.
+    // Empty when the value is missing or its data cannot be read.
+    std::optional<wine::RegValue> ReadData(std::string_view name);
+
+    // Stores a REG_SZ value over whatever was there. False when it cannot be stored.
+    bool WriteString(std::string_view name, std::string_view ansiText);
+
+    class Backend;
+
+private:
+    std::optional<wine::ValueLookup> Lookup(std::string_view name);
+    std::unique_ptr<Backend> backend_;
+};
+
+} // namespace platform

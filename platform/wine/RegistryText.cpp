@@ -1,0 +1,583 @@
+#include "platform/wine/RegistryText.h"
+
+#include "platform/Codepage.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace platform::wine {
+namespace {
+
+constexpr std::string_view kRegistryHeader = "WINE REGISTRY Version 2";
+constexpr std::string_view kExportHeader = "Windows Registry Editor Version 5.00";
+
+char16_t Fold(char16_t c) {
+    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
+        return static_cast<char16_t>(c - 32);
+    }
+    return c;
+}
+
+std::u16string Folded(std::u16string text) {
+    for (auto& c : text) {
+        c = Fold(c);
+    }
+    return text;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// One character of raw UTF-8 at pos, appended as UTF-16.
+void TakeRawChar(std::string_view s, std::size_t& pos, std::u16string& out) {
+    auto lead = static_cast<unsigned char>(s[pos]);
+    std::size_t length = lead < 0x80             ? 1
+                         : (lead & 0xE0) == 0xC0 ? 2
+                         : (lead & 0xF0) == 0xE0 ? 3
+                                                 : 4;
+    if (pos + length > s.size()) {
+        length = 1;
+    }
+    out += Utf8ToUtf16(s.substr(pos, length));
+    pos += length;
+}
+
+// Reads an escaped text from pos up to the unescaped terminator, leaving pos after it.
+std::optional<std::u16string> ParseEscaped(std::string_view s, std::size_t& pos, char terminator) {
+    std::u16string out;
+    while (pos < s.size()) {
+        char c = s[pos];
+        if (c == terminator) {
+            ++pos;
+            return out;
+        }
+        if (c == '\n') {
+            return std::nullopt;
+        }
+        if (c != '\\') {
+            TakeRawChar(s, pos, out);
+            continue;
+        }
+        if (++pos >= s.size()) {
+            return std::nullopt;
+        }
+        char e = s[pos];
+        switch (e) {
+        case 'a':
+            out += u'\a';
+            ++pos;
+            continue;
+        case 'b':
+            out += u'\b';
+            ++pos;
+            continue;
+        case 't':
+            out += u'\t';
+            ++pos;
+            continue;
+        case 'n':
+            out += u'\n';
+            ++pos;
+            continue;
+        case 'v':
+            out += u'\v';
+            ++pos;
+            continue;
+        case 'f':
+            out += u'\f';
+            ++pos;
+            continue;
+        case 'r':
+            out += u'\r';
+            ++pos;
+            continue;
+        case 'e':
+            out += u'\x1b';
+            ++pos;
+            continue;
+        default:
+            break;
+        }
+        if (e >= '0' && e <= '7') {
+            unsigned value = 0;
+            for (int n = 0; n < 3 && pos < s.size() && s[pos] >= '0' && s[pos] <= '7'; ++n) {
+                value = value * 8 + static_cast<unsigned>(s[pos++] - '0');
+            }
+            out += static_cast<char16_t>(value);
+            continue;
+        }
+        if (e == 'x') {
+            ++pos;
+            unsigned value = 0;
+            int digits = 0;
+            while (digits < 4 && pos < s.size() && HexDigit(s[pos]) >= 0) {
+                value = value * 16 + static_cast<unsigned>(HexDigit(s[pos++]));
+                ++digits;
+            }
+            out += digits > 0 ? static_cast<char16_t>(value) : u'x';
+            continue;
+        }
+        TakeRawChar(s, pos, out); // any other escaped character stands for itself
+    }
+    return std::nullopt;
+}
+
+void SkipSpaces(std::string_view s, std::size_t& pos) {
+    while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t' || s[pos] == '\r')) {
+        ++pos;
+    }
+}
+
+bool OnlySpacesFrom(std::string_view s, std::size_t pos) {
+    SkipSpaces(s, pos);
+    return pos == s.size();
+}
+
+std::vector<std::uint8_t> StringBytes(std::u16string_view text) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(text.size() * 2 + 2);
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+    return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view s) {
+    std::vector<std::uint8_t> bytes;
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        char c = s[pos];
+        if (c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\\') {
+            ++pos;
+            continue;
+        }
+        int high = HexDigit(c);
+        int low = pos + 1 < s.size() ? HexDigit(s[pos + 1]) : -1;
+        if (high < 0) {
+            return std::nullopt;
+        }
+        if (low < 0) {
+            bytes.push_back(static_cast<std::uint8_t>(high));
+            ++pos;
+        } else {
+            bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+            pos += 2;
+        }
+    }
+    return bytes;
+}
+
+// "(N):" after "str" or "hex": the type number in hex.
+std::optional<std::uint32_t> ParseTypeSuffix(std::string_view s, std::size_t& pos) {
+    if (pos >= s.size() || s[pos] != '(') {
+        return std::nullopt;
+    }
+    ++pos;
+    std::uint32_t type = 0;
+    int digits = 0;
+    while (pos < s.size() && HexDigit(s[pos]) >= 0 && digits < 8) {
+        type = type * 16 + static_cast<std::uint32_t>(HexDigit(s[pos++]));
+        ++digits;
+    }
+    if (digits == 0 || pos + 1 >= s.size() || s[pos] != ')' || s[pos + 1] != ':') {
+        return std::nullopt;
+    }
+    pos += 2;
+    return type;
+}
+
+std::optional<RegValue> ParseData(std::string_view d) {
+    std::size_t pos = 0;
+    SkipSpaces(d, pos);
+    std::uint32_t type = RegSz;
+    if (d.substr(pos, 4) == "str:") {
+        pos += 4;
+    } else if (d.substr(pos, 4) == "str(") {
+        pos += 3;
+        auto suffix = ParseTypeSuffix(d, pos);
+        if (!suffix) {
+            return std::nullopt;
+        }
+        type = *suffix;
+    } else if (d.substr(pos, 6) == "dword:") {
+        pos += 6;
+        std::uint32_t value = 0;
+        int digits = 0;
+        while (pos < d.size() && HexDigit(d[pos]) >= 0 && digits < 8) {
+            value = value * 16 + static_cast<std::uint32_t>(HexDigit(d[pos++]));
+            ++digits;
+        }
+        if (digits == 0 || !OnlySpacesFrom(d, pos)) {
+            return std::nullopt;
+        }
+        return RegValue{RegDword,
+                        {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                         static_cast<std::uint8_t>(value >> 16),
+                         static_cast<std::uint8_t>(value >> 24)}};
+    } else if (d.substr(pos, 4) == "hex:" || d.substr(pos, 4) == "hex(") {
+        pos += 3;
+        std::uint32_t hexType = RegBinary;
+        if (d[pos] == ':') {
+            ++pos;
+        } else {
+            auto suffix = ParseTypeSuffix(d, pos);
+            if (!suffix) {
+                return std::nullopt;
+            }
+            hexType = *suffix;
+        }
+        auto bytes = ParseHexBytes(d.substr(pos));
+        if (!bytes) {
+            return std::nullopt;
+        }
+        return RegValue{hexType, std::move(*bytes)};
+    }
+    if (pos >= d.size() || d[pos] != '"') {
+        return std::nullopt;
+    }
+    ++pos;
+    auto text = ParseEscaped(d, pos, '"');
+    if (!text || !OnlySpacesFrom(d, pos)) {
+        return std::nullopt;
+    }
+    return RegValue{type, StringBytes(*text)};
+}
+
+struct ValueEntry {
+    std::u16string FoldedName;
+    std::size_t Begin = 0; // the logical line, continuations included
+    std::size_t Next = 0;  // where the line after it starts
+    std::string_view Data;
+};
+
+struct Section {
+    std::u16string FoldedKey;
+    std::size_t KeyTextEnd = 0; // just after the closing bracket
+    std::size_t HeaderEnd = 0;  // end of the header line, before its newline
+    std::size_t TimeBegin = std::string_view::npos;
+    std::size_t TimeEnd = 0;
+    std::size_t ContentNext = 0; // after the last non-blank line
+    std::vector<ValueEntry> Values;
+};
+
+struct ParsedFile {
+    bool Win64 = false;
+    std::vector<Section> Sections;
+};
+
+// The physical line from pos, and with it the continuation lines of a value ending in '\'.
+struct LogicalLine {
+    std::string_view Text;
+    std::size_t Next = 0;
+};
+
+LogicalLine ReadLogicalLine(std::string_view text, std::size_t pos) {
+    std::size_t end = pos;
+    for (;;) {
+        std::size_t newline = text.find('\n', end);
+        std::size_t lineEnd = newline == std::string_view::npos ? text.size() : newline;
+        std::size_t last = lineEnd;
+        while (last > end && (text[last - 1] == '\r' || text[last - 1] == ' ')) {
+            --last;
+        }
+        bool continues = last > end && text[last - 1] == '\\' &&
+                         (text[pos] == '"' || text[pos] == '@') &&
+                         newline != std::string_view::npos;
+        if (!continues) {
+            std::size_t next = newline == std::string_view::npos ? text.size() : newline + 1;
+            return {text.substr(pos, lineEnd - pos), next};
+        }
+        end = newline + 1;
+    }
+}
+
+std::optional<ParsedFile> Parse(std::string_view text, bool exportFormat) {
+    std::string_view header = exportFormat ? kExportHeader : kRegistryHeader;
+    std::size_t firstEnd = text.find('\n');
+    std::string_view first = text.substr(0, firstEnd);
+    if (!first.empty() && first.back() == '\r') {
+        first.remove_suffix(1);
+    }
+    if (first != header) {
+        return std::nullopt;
+    }
+    ParsedFile file;
+    std::size_t pos = firstEnd == std::string_view::npos ? text.size() : firstEnd + 1;
+    while (pos < text.size()) {
+        LogicalLine line = ReadLogicalLine(text, pos);
+        std::string_view s = line.Text;
+        std::size_t lineBegin = pos;
+        pos = line.Next;
+        if (s.empty() || OnlySpacesFrom(s, 0)) {
+            continue;
+        }
+        if (s[0] == '[') {
+            std::size_t at = 1;
+            Section section;
+            if (exportFormat) {
+                std::size_t close = s.find(']');
+                if (close == std::string_view::npos) {
+                    return std::nullopt;
+                }
+                section.FoldedKey = Folded(Utf8ToUtf16(s.substr(1, close - 1)));
+                at = close + 1;
+            } else {
+                auto key = ParseEscaped(s, at, ']');
+                if (!key) {
+                    return std::nullopt;
+                }
+                section.FoldedKey = Folded(*key);
+            }
+            section.KeyTextEnd = lineBegin + at;
+            section.HeaderEnd = lineBegin + s.size();
+            section.ContentNext = line.Next;
+            file.Sections.push_back(std::move(section));
+            continue;
+        }
+        if (file.Sections.empty()) {
+            if (s.substr(0, 11) == "#arch=win64") {
+                file.Win64 = true;
+            }
+            continue;
+        }
+        Section& section = file.Sections.back();
+        section.ContentNext = line.Next;
+        if (s.substr(0, 6) == "#time=") {
+            section.TimeBegin = lineBegin;
+            section.TimeEnd = lineBegin + s.size();
+            continue;
+        }
+        if (s[0] != '"' && s[0] != '@') {
+            continue; // comments and meta lines; Wine passes over what it does not know
+        }
+        std::size_t at = 0;
+        std::u16string name;
+        if (s[0] == '@') {
+            at = 1;
+        } else {
+            at = 1;
+            auto parsed = ParseEscaped(s, at, '"');
+            if (!parsed) {
+                continue;
+            }
+            name = std::move(*parsed);
+        }
+        SkipSpaces(s, at);
+        if (at >= s.size() || s[at] != '=') {
+            continue;
+        }
+        section.Values.push_back({Folded(name), lineBegin, line.Next, s.substr(at + 1)});
+    }
+    return file;
+}
+
+ValueLookup Lookup(const ParsedFile& file, const std::u16string& key, const std::u16string& name,
+                   bool firstSectionOnly) {
+    ValueLookup result;
+    for (const auto& section : file.Sections) {
+        if (firstSectionOnly || section.FoldedKey == key) {
+            result.KeyFound = true;
+            for (const auto& value : section.Values) {
+                if (value.FoldedName == name) {
+                    result.ValueFound = true;
+                    result.Value = ParseData(value.Data);
+                }
+            }
+        }
+        if (firstSectionOnly) {
+            break;
+        }
+    }
+    return result;
+}
+
+std::string TimeLine(RegTime now) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "#time=%llx",
+                  static_cast<unsigned long long>(now.FileTime));
+    return buffer;
+}
+
+std::string EscapeKey(std::string_view keyPath) {
+    std::string out;
+    for (char c : EscapeRegString(Utf8ToUtf16(keyPath))) {
+        if (c == '[' || c == ']') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string NewSection(std::string_view text, std::string_view keyPath, RegTime now,
+                       const std::string& valueLine) {
+    std::string section = (!text.empty() && text.back() != '\n') ? "\n\n" : "\n";
+    section += "[" + EscapeKey(keyPath) + "] " + std::to_string(now.UnixSeconds) + "\n";
+    section += TimeLine(now) + "\n";
+    section += valueLine;
+    return section;
+}
+
+struct Splice {
+    std::size_t Begin;
+    std::size_t End;
+    std::string With;
+};
+
+std::string Apply(std::string_view text, std::vector<Splice> splices) {
+    std::sort(splices.begin(), splices.end(),
+              [](const Splice& a, const Splice& b) { return a.Begin < b.Begin; });
+    std::string out(text);
+    // Back to front, so earlier offsets stay right.
+    for (auto it = splices.rbegin(); it != splices.rend(); ++it) {
+        out.replace(it->Begin, it->End - it->Begin, it->With);
+    }
+    return out;
+}
+
+} // namespace
+
+RegTime RegTime::Now() {
+    using namespace std::chrono;
+    auto since = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+    RegTime t;
+    t.UnixSeconds = since / 1000000000;
+    t.FileTime = static_cast<std::uint64_t>(since / 100) + 116444736000000000ULL;
+    return t;
+}
+
+bool IsRegistryFile(std::string_view text) {
+    return Parse(text, false).has_value();
+}
+
+bool IsWin64Registry(std::string_view text) {
+    auto file = Parse(text, false);
+    return file && file->Win64;
+}
+
+ValueLookup FindValue(std::string_view text, std::string_view keyPath, std::string_view valueName) {
+    auto file = Parse(text, false);
+    if (!file) {
+        return {};
+    }
+    return Lookup(*file, Folded(Utf8ToUtf16(keyPath)), Folded(Utf8ToUtf16(valueName)), false);
+}
+
+ValueLookup FindExportedValue(std::string_view exportText, std::string_view valueName) {
+    auto file = Parse(exportText, true);
+    if (!file || file->Sections.empty()) {
+        return {};
+    }
+    return Lookup(*file, {}, Folded(Utf8ToUtf16(valueName)), true);
+}
+
+std::optional<std::string> WithKey(std::string_view text, std::string_view keyPath, RegTime now) {
+    auto file = Parse(text, false);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::u16string key = Folded(Utf8ToUtf16(keyPath));
+    for (const auto& section : file->Sections) {
+        if (section.FoldedKey == key) {
+            return std::string(text);
+        }
+    }
+    return std::string(text) + NewSection(text, keyPath, now, "");
+}
+
+std::optional<std::string> WithStringValue(std::string_view text, std::string_view keyPath,
+                                           std::string_view valueName, std::u16string_view data,
+                                           RegTime now) {
+    auto file = Parse(text, false);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::u16string key = Folded(Utf8ToUtf16(keyPath));
+    std::u16string name = Folded(Utf8ToUtf16(valueName));
+    std::string valueLine =
+        "\"" + EscapeRegString(Utf8ToUtf16(valueName)) + "\"=\"" + EscapeRegString(data) + "\"\n";
+
+    // A later section of the same key overrides an earlier one: change the last that
+    // holds the value, or else the last section of the key.
+    const Section* target = nullptr;
+    const ValueEntry* entry = nullptr;
+    for (const auto& section : file->Sections) {
+        if (section.FoldedKey != key) {
+            continue;
+        }
+        if (entry == nullptr) {
+            target = &section;
+        }
+        for (const auto& value : section.Values) {
+            if (value.FoldedName == name) {
+                target = &section;
+                entry = &value;
+            }
+        }
+    }
+    if (target == nullptr) {
+        return std::string(text) + NewSection(text, keyPath, now, valueLine);
+    }
+    std::vector<Splice> splices;
+    splices.push_back(
+        {target->KeyTextEnd, target->HeaderEnd, " " + std::to_string(now.UnixSeconds)});
+    if (target->TimeBegin != std::string_view::npos) {
+        splices.push_back({target->TimeBegin, target->TimeEnd, TimeLine(now)});
+    }
+    if (entry != nullptr) {
+        splices.push_back({entry->Begin, entry->Next, valueLine});
+    } else {
+        std::string line = valueLine;
+        std::size_t at = target->ContentNext;
+        if (at == text.size() && !text.empty() && text.back() != '\n') {
+            line = "\n" + line;
+        }
+        splices.push_back({at, at, line});
+    }
+    return Apply(text, std::move(splices));
+}
+
+std::string EscapeRegString(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char16_t c : text) {
+        if (c == u'\\' || c == u'"') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            // Four digits always: the reader takes up to four, so the next character can
+            // never be taken for one.
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%04x", static_cast<unsigned>(c));
+            out += buffer;
+        }
+    }
+    return out;
+}
+
+std::u16string Utf16FromBytes(const std::vector<std::uint8_t>& bytes) {
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        text += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+    }
+    return text;
+}
+
+} // namespace platform::wine

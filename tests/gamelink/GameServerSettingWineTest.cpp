@@ -1,0 +1,82 @@
+// What Vantorel writes, the real Wine reads, and the other way round, on both roads.
+#include "gamelink/GameServerSetting.h"
+#include "platform/Codepage.h"
+#include "platform/Process.h"
+#include "platform/wine/RegistryText.h"
+#include "platform/wine/WineServer.h"
+#include "support/RealWine.h"
+#include "support/TempPrefix.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::UseRealWine;
+
+int Wineserver(const char* flag) {
+    platform::ProcessOptions options;
+    options.Argv = {"wineserver", flag};
+    options.Environment["WINEDEBUG"] = "-all";
+    return platform::RunAndWait(options);
+}
+
+// Wine's own reading of the value, through its reg tool.
+std::optional<std::string> WineReads() {
+    auto exported =
+        platform::wine::RegToolExport(*testing_support::RealWinePrefix(), GameSettingKey);
+    if (!exported) {
+        return std::nullopt;
+    }
+    auto found = platform::wine::FindExportedValue(*exported, GameSettingValue);
+    if (!found.Value) {
+        return std::nullopt;
+    }
+    auto units = platform::wine::Utf16FromBytes(found.Value->Data);
+    units.resize(units.find(u'\0'));
+    return platform::Utf16ToAnsi(units);
+}
+
+const std::string kAwkward = "203.0.113.5;h\xe9te.example;\"q\"\\;\x80";
+
+TEST(GameServerSettingWineTest, WineReadsWhatTheFileRoadWrote) {
+    UseRealWine wine;
+    if (!wine.Available()) {
+        GTEST_SKIP() << "wine is not installed";
+    }
+    ASSERT_EQ(Wineserver("-k") >= 0, true);
+    Wineserver("-w");
+    ASSERT_FALSE(platform::wine::ServerRunning(*testing_support::RealWinePrefix()));
+    WriteGameServerSetting(kAwkward);
+    EXPECT_EQ(WineReads(), kAwkward); // starts a wineserver from the files we wrote
+    Wineserver("-k");
+    Wineserver("-w");
+}
+
+TEST(GameServerSettingWineTest, WhileAServerRunsTheValueGoesThroughWine) {
+    UseRealWine wine;
+    if (!wine.Available()) {
+        GTEST_SKIP() << "wine is not installed";
+    }
+    const fs::path& prefix = *testing_support::RealWinePrefix();
+    platform::ProcessOptions persistent;
+    persistent.Argv = {"wineserver", "-p"};
+    persistent.Environment["WINEPREFIX"] = prefix.string();
+    ASSERT_EQ(platform::RunAndWait(persistent), 0);
+    ASSERT_TRUE(platform::wine::ServerRunning(prefix));
+    auto stamp = fs::last_write_time(prefix / "system.reg");
+
+    WriteGameServerSetting("live;" + kAwkward);
+    EXPECT_EQ(ReadGameServerSetting(), "live;" + kAwkward);
+    EXPECT_EQ(WineReads(), "live;" + kAwkward);
+    EXPECT_EQ(fs::last_write_time(prefix / "system.reg"), stamp); // the file was left to Wine
+
+    Wineserver("-k");
+    Wineserver("-w");
+    EXPECT_FALSE(platform::wine::ServerRunning(prefix));
+    EXPECT_EQ(ReadGameServerSetting(), "live;" + kAwkward); // the server saved it on exit
+}
+
+} // namespace
