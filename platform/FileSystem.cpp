@@ -61,6 +61,36 @@ std::string ErrorText(int error) {
     return std::strerror(error);
 }
 
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+    Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (file.get() < 0 || fstat(file.get(), &st) != 0) {
+        return std::nullopt;
+    }
+    std::string content;
+    // One byte more than the size, so that the end shows without growing the buffer.
+    content.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t done = 0;
+    for (;;) {
+        if (done == content.size()) {
+            content.resize(done * 2); // the file has grown meanwhile
+        }
+        ssize_t n = read(file.get(), content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    content.resize(done);
+    return content;
+}
+
 bool FileExists(const fs::path& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // The few file operations the program needs, with errors as texts rather than exceptions:
@@ -18,6 +19,9 @@ bool FileExists(const std::filesystem::path& path);
 // success, otherwise why it failed.
 std::string ReplaceFileContents(const std::filesystem::path& path, const void* data,
                                 std::size_t size);
+
+// The whole content of a file; empty when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 // The text of an errno value.
 std::string ErrorText(int error);

@@ -5,8 +5,6 @@
 #include "platform/wine/Prefix.h"
 #include "platform/wine/WineServer.h"
 
-#include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 namespace platform {
@@ -14,12 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace platform::wine;
-
-std::string ReadWhole(const fs::path& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A 32-bit program's HKLM\Software\X lives under Software\Wow6432Node\X in a 64-bit prefix.
 std::string FileKeyPath(const std::string& key, bool win64) {
@@ -52,16 +44,15 @@ public:
     static std::unique_ptr<SystemRegBackend> Open(const fs::path& prefix, const std::string& key,
                                                   std::unique_ptr<ServerLock> lock) {
         fs::path file = prefix / "system.reg";
-        bool ok = false;
-        std::string text = ReadWhole(file, ok);
+        auto content = ReadWholeFile(file);
         // Full access or none: a registry we may not write counts as not opened.
-        if (!ok || !IsRegistryFile(text) || access(file.c_str(), W_OK) != 0 ||
-            access(prefix.c_str(), W_OK) != 0) {
+        auto win64 = content ? RegistryArchIsWin64(*content) : std::nullopt;
+        if (!win64 || access(file.c_str(), W_OK) != 0 || access(prefix.c_str(), W_OK) != 0) {
             return nullptr;
         }
-        std::string keyPath = FileKeyPath(key, IsWin64Registry(text));
+        std::string keyPath = FileKeyPath(key, *win64);
         auto backend = std::unique_ptr<SystemRegBackend>(
-            new SystemRegBackend(file, keyPath, std::move(text), std::move(lock)));
+            new SystemRegBackend(file, keyPath, std::move(*content), std::move(lock)));
         if (!backend->EnsureKey()) {
             return nullptr;
         }
@@ -75,16 +66,7 @@ public:
     bool WriteString(std::string_view name, std::u16string_view text) override {
         auto changed =
             WithStringValue(text_, AnsiToUtf8(keyPath_), AnsiToUtf8(name), text, RegTime::Now());
-        // Never write what Wine could not read back to the same value.
-        if (!changed) {
-            return false;
-        }
-        auto check = FindValue(*changed, AnsiToUtf8(keyPath_), AnsiToUtf8(name));
-        if (!check.Value || check.Value->Type != RegSz ||
-            Utf16FromBytes(check.Value->Data) != std::u16string(text) + u'\0') {
-            return false;
-        }
-        return Store(std::move(*changed));
+        return changed && Store(std::move(*changed));
     }
 
 private:

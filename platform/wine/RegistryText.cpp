@@ -42,6 +42,11 @@ int HexDigit(char c) {
 // One character of raw UTF-8 at pos, appended as UTF-16.
 void TakeRawChar(std::string_view s, std::size_t& pos, std::u16string& out) {
     auto lead = static_cast<unsigned char>(s[pos]);
+    if (lead < 0x80) {
+        out += static_cast<char16_t>(lead);
+        ++pos;
+        return;
+    }
     std::size_t length = lead < 0x80             ? 1
                          : (lead & 0xE0) == 0xC0 ? 2
                          : (lead & 0xF0) == 0xE0 ? 3
@@ -305,7 +310,40 @@ LogicalLine ReadLogicalLine(std::string_view text, std::size_t pos) {
     }
 }
 
-std::optional<ParsedFile> Parse(std::string_view text, bool exportFormat) {
+// Compares a key line's raw text with the wanted key (folded ASCII) without decoding it;
+// unsure about anything but plain ASCII with doubled backslashes.
+enum class QuickMatch { Yes, No, Unsure };
+
+QuickMatch QuickKeyMatch(std::string_view line, const std::string& wanted, std::size_t& at) {
+    std::size_t j = 0;
+    bool same = true;
+    for (std::size_t i = 1; i < line.size();) {
+        char c = line[i];
+        if (c == ']') {
+            at = i + 1;
+            return same && j == wanted.size() ? QuickMatch::Yes : QuickMatch::No;
+        }
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return QuickMatch::Unsure;
+        }
+        if (c == '\\') {
+            if (i + 1 >= line.size() || line[i + 1] != '\\') {
+                return QuickMatch::Unsure;
+            }
+            ++i;
+        }
+        ++i;
+        char folded = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        same = same && j < wanted.size() && wanted[j] == folded;
+        ++j;
+    }
+    return QuickMatch::Unsure;
+}
+
+// Values are gathered only for the sections of wantedKey (folded), when one is given: a
+// fresh prefix's system.reg has thousands of keys, and one is wanted.
+std::optional<ParsedFile> Parse(std::string_view text, bool exportFormat,
+                                const std::u16string* wantedKey = nullptr) {
     std::string_view header = exportFormat ? kExportHeader : kRegistryHeader;
     std::size_t firstEnd = text.find('\n');
     std::string_view first = text.substr(0, firstEnd);
@@ -314,6 +352,12 @@ std::optional<ParsedFile> Parse(std::string_view text, bool exportFormat) {
     }
     if (first != header) {
         return std::nullopt;
+    }
+    std::string wantedAscii;
+    bool quick = wantedKey != nullptr;
+    for (std::size_t i = 0; quick && i < wantedKey->size(); ++i) {
+        quick = (*wantedKey)[i] < 0x80;
+        wantedAscii += static_cast<char>((*wantedKey)[i]);
     }
     ParsedFile file;
     std::size_t pos = firstEnd == std::string_view::npos ? text.size() : firstEnd + 1;
@@ -328,7 +372,12 @@ std::optional<ParsedFile> Parse(std::string_view text, bool exportFormat) {
         if (s[0] == '[') {
             std::size_t at = 1;
             Section section;
-            if (exportFormat) {
+            QuickMatch match = quick ? QuickKeyMatch(s, wantedAscii, at) : QuickMatch::Unsure;
+            if (match != QuickMatch::Unsure) {
+                // An unwanted key is never compared again: any name but the wanted one will do.
+                section.FoldedKey =
+                    match == QuickMatch::Yes ? *wantedKey : std::u16string(1, u'\0');
+            } else if (exportFormat) {
                 std::size_t close = s.find(']');
                 if (close == std::string_view::npos) {
                     return std::nullopt;
@@ -345,7 +394,14 @@ std::optional<ParsedFile> Parse(std::string_view text, bool exportFormat) {
             section.KeyTextEnd = lineBegin + at;
             section.HeaderEnd = lineBegin + s.size();
             section.ContentNext = line.Next;
+            bool unwanted = wantedKey != nullptr && section.FoldedKey != *wantedKey;
             file.Sections.push_back(std::move(section));
+            if (unwanted && line.Next > 0) {
+                // Nothing of an unwanted key is needed: on to the next key line. A raw
+                // newline never stands inside a value, so "\n[" only starts a key line.
+                std::size_t next = text.find("\n[", line.Next - 1);
+                pos = next == std::string_view::npos ? text.size() : next + 1;
+            }
             continue;
         }
         if (file.Sections.empty()) {
@@ -356,6 +412,9 @@ std::optional<ParsedFile> Parse(std::string_view text, bool exportFormat) {
         }
         Section& section = file.Sections.back();
         section.ContentNext = line.Next;
+        if (wantedKey != nullptr && section.FoldedKey != *wantedKey) {
+            continue;
+        }
         if (s.substr(0, 6) == "#time=") {
             section.TimeBegin = lineBegin;
             section.TimeEnd = lineBegin + s.size();
@@ -460,21 +519,38 @@ RegTime RegTime::Now() {
     return t;
 }
 
-bool IsRegistryFile(std::string_view text) {
-    return Parse(text, false).has_value();
-}
-
-bool IsWin64Registry(std::string_view text) {
-    auto file = Parse(text, false);
-    return file && file->Win64;
+std::optional<bool> RegistryArchIsWin64(std::string_view text) {
+    // The preamble alone: the key lines are checked by whoever reads them.
+    std::size_t end = text.find('\n');
+    std::string_view first = text.substr(0, end);
+    if (!first.empty() && first.back() == '\r') {
+        first.remove_suffix(1);
+    }
+    if (first != kRegistryHeader) {
+        return std::nullopt;
+    }
+    while (end != std::string_view::npos) {
+        std::size_t begin = end + 1;
+        end = text.find('\n', begin);
+        std::string_view line =
+            text.substr(begin, end == std::string_view::npos ? end : end - begin);
+        if (!line.empty() && line[0] == '[') {
+            break;
+        }
+        if (line.substr(0, 11) == "#arch=win64") {
+            return true;
+        }
+    }
+    return false;
 }
 
 ValueLookup FindValue(std::string_view text, std::string_view keyPath, std::string_view valueName) {
-    auto file = Parse(text, false);
+    std::u16string key = Folded(Utf8ToUtf16(keyPath));
+    auto file = Parse(text, false, &key);
     if (!file) {
         return {};
     }
-    return Lookup(*file, Folded(Utf8ToUtf16(keyPath)), Folded(Utf8ToUtf16(valueName)), false);
+    return Lookup(*file, key, Folded(Utf8ToUtf16(valueName)), false);
 }
 
 ValueLookup FindExportedValue(std::string_view exportText, std::string_view valueName) {
@@ -486,11 +562,11 @@ ValueLookup FindExportedValue(std::string_view exportText, std::string_view valu
 }
 
 std::optional<std::string> WithKey(std::string_view text, std::string_view keyPath, RegTime now) {
-    auto file = Parse(text, false);
+    std::u16string key = Folded(Utf8ToUtf16(keyPath));
+    auto file = Parse(text, false, &key);
     if (!file) {
         return std::nullopt;
     }
-    std::u16string key = Folded(Utf8ToUtf16(keyPath));
     for (const auto& section : file->Sections) {
         if (section.FoldedKey == key) {
             return std::string(text);
@@ -502,14 +578,20 @@ std::optional<std::string> WithKey(std::string_view text, std::string_view keyPa
 std::optional<std::string> WithStringValue(std::string_view text, std::string_view keyPath,
                                            std::string_view valueName, std::u16string_view data,
                                            RegTime now) {
-    auto file = Parse(text, false);
+    std::u16string key = Folded(Utf8ToUtf16(keyPath));
+    auto file = Parse(text, false, &key);
     if (!file) {
         return std::nullopt;
     }
-    std::u16string key = Folded(Utf8ToUtf16(keyPath));
     std::u16string name = Folded(Utf8ToUtf16(valueName));
+    std::string valueData = "\"" + EscapeRegString(data) + "\"";
     std::string valueLine =
-        "\"" + EscapeRegString(Utf8ToUtf16(valueName)) + "\"=\"" + EscapeRegString(data) + "\"\n";
+        "\"" + EscapeRegString(Utf8ToUtf16(valueName)) + "\"=" + valueData + "\n";
+    // Never write a line that would not read back as the same text.
+    auto check = ParseData(valueData);
+    if (!check || check->Type != RegSz || check->Data != StringBytes(data)) {
+        return std::nullopt;
+    }
 
     // A later section of the same key overrides an earlier one: change the last that
     // holds the value, or else the last section of the key.

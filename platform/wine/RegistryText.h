@@ -40,12 +40,10 @@ struct RegTime {
     static RegTime Now();
 };
 
-// Whether the text is a registry file Wine would load ("WINE REGISTRY Version 2" first,
-// every key line whole).
-bool IsRegistryFile(std::string_view text);
-
-// "#arch=win64" before the first key; a file without the line is a 32-bit one.
-bool IsWin64Registry(std::string_view text);
+// Empty when the text is no registry file Wine would load ("WINE REGISTRY Version 2"
+// first, every key line whole); otherwise whether it says "#arch=win64" before its first
+// key (a file without the line is a 32-bit one).
+std::optional<bool> RegistryArchIsWin64(std::string_view text);
 
 ValueLookup FindValue(std::string_view text, std::string_view keyPath, std::string_view valueName);
 

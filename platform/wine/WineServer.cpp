@@ -2,6 +2,7 @@
 
 #include "platform/Codepage.h"
 #include "platform/Exception.h"
+#include "platform/FileSystem.h"
 #include "platform/Process.h"
 #include "platform/wine/Prefix.h"
 #include "platform/wine/RegistryText.h"
@@ -10,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,8 +43,7 @@ void MakeFolders(const fs::path& folder) {
 }
 
 std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ReadWholeFile(path).value_or("");
 }
 
 std::string Trimmed(std::string text) {
