@@ -198,3 +198,16 @@ bool EqualNamesNoCase(std::string_view utf8a, std::string_view utf8b) {
 }
 
 } // namespace platform::wine
+
+namespace platform::wine {
+
+void StartWithWine(std::string_view dosPath) {
+    ProcessOptions options;
+    options.Argv = {WineProgram(), AnsiToUtf8(dosPath)};
+    if (auto dir = PrefixDir()) {
+        options.Environment["WINEPREFIX"] = dir->string();
+    }
+    StartDetached(options);
+}
+
+} // namespace platform::wine

@@ -34,3 +34,12 @@ int CompareNamesNoCase(std::string_view utf8a, std::string_view utf8b);
 bool EqualNamesNoCase(std::string_view utf8a, std::string_view utf8b);
 
 } // namespace platform::wine
+
+namespace platform::wine {
+
+// Starts a Windows program of the prefix by its DOS path, as its one argument to wine,
+// with WINEPREFIX set and this process's current folder; not waited for. Throws EOSError
+// when wine cannot be started.
+void StartWithWine(std::string_view dosPath);
+
+} // namespace platform::wine

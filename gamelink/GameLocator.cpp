@@ -1,0 +1,104 @@
+#include "gamelink/GameLocator.h"
+
+#include "catalog/ServerData.h"
+#include "platform/Drives.h"
+#include "platform/Exception.h"
+#include "platform/Files.h"
+#include "platform/wine/Prefix.h"
+
+#include <chrono>
+#include <utility>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::function<void()>& Heartbeat() {
+    static std::function<void()> heartbeat;
+    return heartbeat;
+}
+
+// One search: the result doubles as the stop signal for every level.
+struct Search {
+    std::string FileName;
+    platform::TFolderScanner Scanner;
+    std::string Result;
+    Clock::time_point LastBeat = Clock::now();
+
+    void Beat() {
+        if (Heartbeat() && Clock::now() - LastBeat > std::chrono::milliseconds(50)) {
+            Heartbeat()();
+            LastBeat = Clock::now();
+        }
+    }
+
+    void Folder(const std::string& dos, const fs::path& host) {
+        Beat();
+        auto scan = Scanner.ScanFolder(host, FileName);
+        if (scan.Outcome == platform::TFolderScanner::TScanOutcome::EnteredBefore) {
+            return;
+        }
+        if (scan.FileFound) {
+            Result = dos + FileName;
+            return;
+        }
+        for (const auto& sub : scan.Subfolders) {
+            if (!Result.empty()) {
+                return;
+            }
+            Folder(dos + sub.Name + "\\", host / sub.HostName);
+        }
+    }
+
+    void Start(std::string_view folder) {
+        auto host = platform::wine::MapDosPath(folder);
+        if (host) {
+            Folder(std::string(folder), *host);
+        }
+    }
+};
+
+} // namespace
+
+void SetSearchHeartbeat(std::function<void()> heartbeat) {
+    Heartbeat() = std::move(heartbeat);
+}
+
+std::string SearchFolder(std::string_view FileName, std::string_view Folder) {
+    Search search{std::string(FileName), {}, {}, Clock::now()};
+    search.Start(Folder);
+    return search.Result;
+}
+
+std::string FindOnFixedDrives(std::string_view FileName) {
+    Search search{std::string(FileName), {}, {}, Clock::now()};
+    for (const auto& root : platform::LogicalDriveStrings()) {
+        if (!search.Result.empty()) {
+            break;
+        }
+        if (platform::DriveType(root) == platform::TDriveType::Fixed) {
+            search.Start(root);
+        }
+    }
+    return search.Result;
+}
+
+void LaunchGame(const std::function<void(const std::string&)>& setStatus) {
+    std::string path = ServerData.GamePath.str();
+    if (!platform::DosFileExists(path)) {
+        path = FindOnFixedDrives(GameFileName);
+        // A path cut to the field would name nothing: keep none, and start the one found.
+        ServerData.GamePath = path.size() <= decltype(ServerData.GamePath)::Capacity ? path : "";
+        SaveServerData();
+    }
+    if (path.empty()) {
+        setStatus(GameNotFoundText);
+        return;
+    }
+    try {
+        platform::wine::StartWithWine(path);
+    } catch (const EOSError& e) {
+        throw EOSError("Starcraft could not be started from " + path + ": " + e.what());
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+inline constexpr const char* GameFileName = "Starcraft.exe";
+inline constexpr const char* GameNotFoundText = "Starcraft.exe was not found";
+
+// Depth-first search of the folder tree under Folder (a DOS folder ending with '\') for
+// FileName: the folder's own file before its subfolders, subfolders in listing order.
+// Returns Folder followed by FileName for the first hit, or empty text.
+std::string SearchFolder(std::string_view FileName, std::string_view Folder);
+
+// Searches the fixed drives in the drive list's order; the first hit, or empty text.
+std::string FindOnFixedDrives(std::string_view FileName);
+
+// Starts the game from GamePath, searching the fixed drives (and saving what was found)
+// when that names no file. Tells "Starcraft.exe was not found" through setStatus when there
+// is no game; throws EOSError when the game cannot be started.
+void LaunchGame(const std::function<void(const std::string&)>& setStatus);
+
+// Called now and then while a search runs, so that a window can keep painting.
+void SetSearchHeartbeat(std::function<void()> heartbeat);

@@ -1,0 +1,268 @@
+#include "gamelink/GameLocator.h"
+#include "catalog/ServerData.h"
+#include "platform/Exception.h"
+#include "support/RealWine.h"
+#include "support/TempPrefix.h"
+#include "support/Unprivileged.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::TempPrefix;
+using testing_support::WriteFile;
+
+void Touch(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    WriteFile(path, "MZ");
+}
+
+bool SetDosAttributes(const fs::path& path, const char* value) {
+    return setxattr(path.c_str(), "user.DOSATTRIB", value, std::strlen(value), 0) == 0;
+}
+
+void SetDriveTypes(const TempPrefix& prefix, const std::string& values) {
+    WriteFile(prefix.SystemReg(),
+              "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n"
+              "#arch=win64\n\n[Software\\\\Wine\\\\Drives] 1700000000\n" +
+                  values);
+}
+
+class GameLocatorTest : public ::testing::Test {
+protected:
+    fs::path C() const { return prefix.DriveC(); }
+    TempPrefix prefix;
+};
+
+TEST_F(GameLocatorTest, AFoldersOwnFileComesBeforeItsSubfolders) {
+    Touch(C() / "A" / "Starcraft.exe");
+    Touch(C() / "A" / "B" / "Starcraft.exe");
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "C:\\A\\Starcraft.exe");
+    Touch(C() / "Starcraft.exe");
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "C:\\Starcraft.exe");
+}
+
+TEST_F(GameLocatorTest, ListingOrderWinsOverDepthAndIgnoresCase) {
+    Touch(C() / "a" / "b" / "c" / "Starcraft.exe");
+    Touch(C() / "B" / "Starcraft.exe"); // 'B' sorts before 'a' byte for byte, not for Windows
+    Touch(C() / "Z" / "Starcraft.exe");
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "C:\\a\\b\\c\\Starcraft.exe");
+}
+
+TEST_F(GameLocatorTest, OtherLetterCaseIsFoundUnderTheSearchedName) {
+    Touch(C() / "Games" / "STARCRAFT.EXE");
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "C:\\Games\\Starcraft.exe");
+}
+
+TEST_F(GameLocatorTest, AFolderNamedLikeTheGameIsSearchedNotTaken) {
+    fs::create_directories(C() / "Starcraft.exe" / "inner");
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "");
+    Touch(C() / "Starcraft.exe" / "Starcraft.exe");
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "C:\\Starcraft.exe\\Starcraft.exe");
+}
+
+TEST_F(GameLocatorTest, HiddenFoldersAreSkippedButHiddenFilesFound) {
+    Touch(C() / ".cache" / "Starcraft.exe");
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "");
+    Touch(C() / "Hidden" / "Starcraft.exe");
+    Touch(C() / "System" / "Starcraft.exe");
+    if (!SetDosAttributes(C() / "Hidden", "0x2") || !SetDosAttributes(C() / "System", "0x4")) {
+        GTEST_SKIP() << "no extended attributes on this file system";
+    }
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "");
+    Touch(C() / "Visible" / "Starcraft.exe");
+    ASSERT_TRUE(SetDosAttributes(C() / "Visible" / "Starcraft.exe", "0x6"));
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "C:\\Visible\\Starcraft.exe");
+}
+
+TEST_F(GameLocatorTest, DrivesAreSearchedInLetterOrderAndOnlyWhenFixed) {
+    fs::path d = prefix.Dir() / "disk-d";
+    fs::path e = prefix.Dir() / "disk-e";
+    prefix.AddDrive('d', d);
+    prefix.AddDrive('e', e);
+    prefix.AddDrive('a', prefix.Dir() / "floppy");
+    Touch(prefix.Dir() / "floppy" / "Starcraft.exe");
+    Touch(e / "Starcraft.exe");
+    Touch(d / "Games" / "Starcraft.exe");
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "D:\\Games\\Starcraft.exe");
+    Touch(C() / "Deep" / "er" / "Starcraft.exe");
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "C:\\Deep\\er\\Starcraft.exe");
+
+    for (const char* kind : {"cdrom", "Network", "floppy", "ramdisk"}) {
+        fs::remove_all(C() / "Deep");
+        SetDriveTypes(prefix, std::string("\"d:\"=\"") + kind + "\"\n\"e:\"=\"hd\"\n");
+        EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "E:\\Starcraft.exe") << kind;
+    }
+    SetDriveTypes(prefix, "\"d:\"=\"cdrom\"\n\"e:\"=\"cdrom\"\n");
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), ""); // the floppy is never searched
+}
+
+TEST_F(GameLocatorTest, LinkCyclesEndAndThePrefixItselfIsNeverListed) {
+    fs::create_directories(C() / "loop");
+    fs::create_directory_symlink("..", C() / "loop" / "up");
+    fs::create_directory_symlink(C(), C() / "again");
+    fs::create_directory_symlink(C() / "missing", C() / "dangling");
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "");
+    // A drive whose tree holds a link to the prefix: Wine never lists the prefix.
+    SetDriveTypes(prefix, "\"c:\"=\"cdrom\"\n");
+    Touch(C() / "Starcraft.exe");
+    prefix.AddDrive('p', prefix.Dir() / "outer");
+    fs::create_directory_symlink(prefix.Dir(), prefix.Dir() / "outer" / "pfx");
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "");
+    Touch(prefix.Dir() / "outer" / "Starcraft.exe");
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "P:\\Starcraft.exe");
+}
+
+TEST_F(GameLocatorTest, UnreadableFoldersArePassedOver) {
+    Touch(C() / "Locked" / "Inside" / "Starcraft.exe");
+    Touch(C() / "Open" / "Starcraft.exe");
+    prefix.OpenToEveryone();
+    fs::permissions(C() / "Locked", fs::perms::none, fs::perm_options::replace);
+    int result = testing_support::RunUnprivileged(
+        [] { return FindOnFixedDrives("Starcraft.exe") == "C:\\Open\\Starcraft.exe" ? 0 : 1; });
+    EXPECT_EQ(result, 0);
+}
+
+class LaunchGameTest : public GameLocatorTest {
+protected:
+    void SetUp() override {
+        CloseServerFile();
+        LoadServerData();
+        fakeWine = prefix.Dir() / "fake wine";
+        log = prefix.Dir() / "launched";
+        // Records its arguments, one a line, its prefix and folder, a while after it starts.
+        testing_support::WriteScript(fakeWine,
+                                     "sleep 0.3\n{ for a in \"$@\"; do echo \"arg:$a\"; done; "
+                                     "echo \"prefix:$WINEPREFIX\"; echo \"cwd:$(pwd)\"; } > '" +
+                                         log.string() + ".tmp'\nmv '" + log.string() + ".tmp' '" +
+                                         log.string() + "'\n");
+        setenv("WINE", fakeWine.c_str(), 1);
+    }
+    void TearDown() override { CloseServerFile(); }
+
+    std::string Launched() {
+        for (int i = 0; i < 100 && !fs::exists(log); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return ReadFile(log);
+    }
+
+    std::string Launch() {
+        std::string status = "unchanged";
+        LaunchGame([&status](const std::string& text) { status = text; });
+        return status;
+    }
+
+    fs::path fakeWine;
+    fs::path log;
+};
+
+TEST_F(LaunchGameTest, AStoredPathThatExistsIsStartedAsOneArgumentWithoutWaiting) {
+    Touch(C() / "Program Files" / "Starcraft" / "starcraft.exe");
+    Touch(C() / "Elsewhere" / "Starcraft.exe");
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Launch(), "unchanged");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_EQ(Launched(),
+              "arg:C:\\Program Files\\Starcraft\\starcraft.exe\nprefix:" + prefix.Dir().string() +
+                  "\ncwd:" + fs::current_path().string() + "\n");
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1); // nothing left for us to reap
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST_F(LaunchGameTest, AMissingOrFolderPathIsSearchedForAndTheFindSaved) {
+    fs::create_directories(C() / "Program Files" / "Starcraft" / "starcraft.exe"); // a folder
+    Touch(C() / "Games" / "SC" / "StarCraft.exe");
+    EXPECT_EQ(Launch(), "unchanged");
+    EXPECT_EQ(ServerData.GamePath.str(), "C:\\Games\\SC\\Starcraft.exe");
+    TServerData disk{};
+    std::string bytes = ReadFile(prefix.DataFile());
+    std::memcpy(&disk, bytes.data(), sizeof disk);
+    EXPECT_EQ(disk.GamePath.str(), "C:\\Games\\SC\\Starcraft.exe");
+    EXPECT_EQ(Launched(), "arg:C:\\Games\\SC\\Starcraft.exe\nprefix:" + prefix.Dir().string() +
+                              "\ncwd:" + fs::current_path().string() + "\n");
+}
+
+TEST_F(LaunchGameTest, NothingFoundClearsTheSavedPathAndSaysSo) {
+    EXPECT_EQ(Launch(), "Starcraft.exe was not found");
+    EXPECT_EQ(ServerData.GamePath.str(), "");
+    std::string bytes = ReadFile(prefix.DataFile());
+    EXPECT_EQ(bytes[0], '\0');
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(fs::exists(log));
+    Touch(C() / "Later" / "Starcraft.exe"); // the next press searches again
+    EXPECT_EQ(Launch(), "unchanged");
+    EXPECT_EQ(ServerData.GamePath.str(), "C:\\Later\\Starcraft.exe");
+    EXPECT_NE(Launched(), "");
+}
+
+TEST_F(LaunchGameTest, AFoundPathTooLongToStoreIsStartedAndNotStored) {
+    std::string folder(90, 'x');
+    Touch(C() / folder / "Starcraft.exe");
+    EXPECT_EQ(Launch(), "unchanged");
+    EXPECT_EQ(ServerData.GamePath.str(), "");
+    EXPECT_EQ(Launched().substr(0, 112), "arg:C:\\" + folder + "\\Starcraft.exe\n");
+}
+
+TEST_F(LaunchGameTest, AFailedStartIsAnError) {
+    Touch(C() / "Program Files" / "Starcraft" / "starcraft.exe");
+    setenv("WINE", (prefix.Dir() / "no-such-wine").c_str(), 1);
+    try {
+        Launch();
+        FAIL() << "no error raised";
+    } catch (const EOSError& e) {
+        EXPECT_NE(
+            std::string(e.what()).find("Starcraft could not be started from C:\\Program Files"),
+            std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(LaunchGameWineTest, TheRealWineStartsTheStoredProgram) {
+    testing_support::UseRealWine wine;
+    if (!wine.Available()) {
+        GTEST_SKIP() << "wine is not installed";
+    }
+    // hostname.exe prints the machine's name: output proves Wine ran it.
+    fs::path out = fs::temp_directory_path() / ("vantorel-launch-" + std::to_string(getpid()));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 1);
+        ServerData.GamePath = "C:\\windows\\system32\\hostname.exe";
+        ServerFile = TServerFile{};
+        try {
+            LaunchGame([](const std::string&) { _exit(2); });
+        } catch (...) {
+            _exit(3);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    // Only the started program writes to that file; its one line is the machine's name.
+    std::string printed;
+    for (int i = 0; i < 300 && printed.find('\n') == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        printed = ReadFile(out);
+    }
+    EXPECT_GT(printed.size(), 1u);
+    fs::remove(out);
+}
+
+} // namespace
