@@ -1,0 +1,40 @@
+#include "platform/ui/Control.h"
+
+#include <QPalette>
+
+namespace platform::ui {
+
+bool SetTextColor(QWidget& widget, TColor& current, TColor color) {
+    if (current == color) {
+        return false; // the font ignores its own colour: no change, no repaint
+    }
+    current = color;
+    QPalette palette = widget.palette();
+    for (auto role : {QPalette::WindowText, QPalette::Text}) {
+        palette.setColor(QPalette::Active, role, ToQColor(color));
+        palette.setColor(QPalette::Inactive, role, ToQColor(color));
+        palette.setColor(QPalette::Disabled, role, ToQColor(color));
+    }
+    widget.setPalette(palette);
+    widget.update();
+    return true;
+}
+
+void SetCursorShape(QWidget& widget, TCursor cursor) {
+    switch (cursor) {
+    case crHandPoint:
+        widget.setCursor(Qt::PointingHandCursor);
+        break;
+    case crIBeam:
+        widget.setCursor(Qt::IBeamCursor);
+        break;
+    case crArrow:
+        widget.setCursor(Qt::ArrowCursor);
+        break;
+    default:
+        widget.unsetCursor();
+        break;
+    }
+}
+
+} // namespace platform::ui

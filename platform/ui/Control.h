@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/ui/Color.h"
+
+#include <QWidget>
+#include <functional>
+
+class QObject;
+
+// What the platform's controls share: a font colour that changes (and repaints) only when
+// it really changes, the pointer shape by its stored number, and click events.
+using TNotifyEvent = std::function<void(QObject* sender)>;
+
+namespace platform::ui {
+
+// Sets the widget's text colour when it differs from the current one; returns whether it did.
+bool SetTextColor(QWidget& widget, TColor& current, TColor color);
+
+void SetCursorShape(QWidget& widget, TCursor cursor);
+
+} // namespace platform::ui

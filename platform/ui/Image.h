@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/ui/Graphics.h"
+
+#include <QWidget>
+
+// The platform's picture control: it holds a picture, and its own reaction to a picture
+// change is to take the graphic's size (when sizing itself) and repaint.
+class TImage : public QWidget {
+public:
+    explicit TImage(QWidget* owner = nullptr);
+    ~TImage() override;
+
+    TPicture& Picture() { return picture_; }
+
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool value);
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool value);
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool value);
+
+    // How often the control's own reaction to a picture change has run.
+    int PictureReactions() const { return reactions_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void OwnPictureReaction(TPicture* sender);
+
+    TPicture picture_;
+    bool transparent_ = false;
+    bool stretch_ = false;
+    bool autoSize_ = false;
+    int reactions_ = 0;
+};

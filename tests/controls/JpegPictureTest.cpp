@@ -1,0 +1,203 @@
+#include "controls/TJpgImg.h"
+#include "support/TempPrefix.h"
+
+#include <QApplication>
+#include <QSet>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> StoredBackground() {
+    std::string bytes =
+        testing_support::ReadFile(std::string(VANTOREL_ASSETS_DIR) + "/Background.dat");
+    return {bytes.begin(), bytes.end()};
+}
+
+std::vector<std::uint8_t> JpegBytes() {
+    auto stored = StoredBackground();
+    return {stored.begin() + 15, stored.end()};
+}
+
+class JpegPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override { TJPEGImage::SetScreenColorDepth(24); }
+    void TearDown() override { TJPEGImage::SetScreenColorDepth(0); }
+
+    TJPEGImage* Jpeg() { return dynamic_cast<TJPEGImage*>(image.Picture().Graphic()); }
+
+    TFEJpeg image;
+};
+
+TEST_F(JpegPictureTest, StoredBackgroundIsTheProgressivePictureOfTheWindow) {
+    auto stored = StoredBackground();
+    ASSERT_GT(stored.size(), 15u);
+    EXPECT_EQ(std::string(stored.begin() + 1, stored.begin() + 11), "TJPEGImage");
+    auto jpeg = JpegBytes();
+    EXPECT_EQ(jpeg[2], 0xFF);
+    std::vector<std::uint8_t> sof2 = {0xFF, 0xC2};
+    EXPECT_NE(std::search(jpeg.begin(), jpeg.end(), sof2.begin(), sof2.end()), jpeg.end());
+    image.Picture().LoadFromStoredData(stored);
+    ASSERT_NE(Jpeg(), nullptr);
+    EXPECT_EQ(Jpeg()->Width(), 294);
+    EXPECT_EQ(Jpeg()->Height(), 120);
+    EXPECT_EQ(Jpeg()->Bitmap().format(), QImage::Format_RGB888);
+    EXPECT_EQ(Jpeg()->Bitmap().pixelColor(147, 60), QColor(0, 0, 0)); // the black panel
+}
+
+TEST_F(JpegPictureTest, APictureChangeRunsTheImagesOwnReactionOnce) {
+    image.Picture().LoadFromStoredData(StoredBackground());
+    EXPECT_EQ(image.PictureReactions(), 1);
+    image.SetTransparent(true); // a further picture change
+    EXPECT_EQ(image.PictureReactions(), 2);
+}
+
+struct OptionCase {
+    const char* name;
+    std::function<void(TJPEGProperties&)> change;
+    int reactions;  // of the image control's own reaction
+    bool redecodes; // the decoded bitmap was dropped
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OptionChangeTest : public JpegPictureTest,
+                         public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(OptionChangeTest, ReachesTheImageWithTheSpecifiedHandlerCalls) {
+    const OptionCase& c = GetParam();
+    image.Picture().LoadFromStoredData(StoredBackground());
+    Jpeg()->Bitmap();
+    int before = image.PictureReactions();
+    c.change(image.JPEGProperties());
+    EXPECT_EQ(image.PictureReactions() - before, c.reactions);
+    EXPECT_EQ(!Jpeg()->HasBitmap(), c.redecodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionChangeTest,
+    ::testing::Values(
+        OptionCase{"Scale", [](TJPEGProperties& p) { p.SetScale(jsHalf); }, 2, true},
+        OptionCase{"GrayScale", [](TJPEGProperties& p) { p.SetGrayScale(true); }, 2, true},
+        OptionCase{"PixelFormat", [](TJPEGProperties& p) { p.SetPixelFormat(jf8Bit); }, 2, true},
+        OptionCase{"Performance", [](TJPEGProperties& p) { p.SetPerformance(jpBestSpeed); }, 2,
+                   true},
+        OptionCase{"Smoothing", [](TJPEGProperties& p) { p.SetSmoothing(false); }, 2, true},
+        OptionCase{"ProgressiveDisplayNeitherRepaintsNorDecodes",
+                   [](TJPEGProperties& p) { p.SetProgressiveDisplay(true); }, 0, false},
+        OptionCase{"SameValueDoesNothing", [](TJPEGProperties& p) { p.SetScale(jsFullSize); }, 0,
+                   false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(JpegPictureTest, ScaledSizesRoundUp) {
+    image.Picture().LoadFromStoredData(StoredBackground());
+    image.JPEGProperties().SetScale(jsHalf);
+    EXPECT_EQ(Jpeg()->Width(), 147);
+    EXPECT_EQ(Jpeg()->Height(), 60);
+    EXPECT_EQ(Jpeg()->Bitmap().size(), QSize(147, 60));
+    image.JPEGProperties().SetScale(jsEighth);
+    EXPECT_EQ(Jpeg()->Bitmap().size(), QSize(37, 15));
+}
+
+TEST_F(JpegPictureTest, GrayScaleIsAPalettePictureOfAtMost236Greys) {
+    image.Picture().LoadFromStoredData(StoredBackground());
+    for (bool progressive : {false, true}) {
+        for (TJPEGPerformance performance : {jpBestQuality, jpBestSpeed}) {
+            image.JPEGProperties().SetProgressiveDisplay(progressive);
+            image.JPEGProperties().SetPerformance(performance);
+            image.JPEGProperties().SetGrayScale(true);
+            const QImage& bitmap = Jpeg()->Bitmap();
+            ASSERT_EQ(bitmap.format(), QImage::Format_Indexed8);
+            EXPECT_LE(bitmap.colorCount(), 236);
+            for (QRgb c : bitmap.colorTable()) {
+                EXPECT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c));
+            }
+            image.JPEGProperties().SetGrayScale(false);
+        }
+    }
+}
+
+TEST_F(JpegPictureTest, TwentyFourBitsArePinnedOnA256ColourScreen) {
+    TJPEGImage::SetScreenColorDepth(8);
+    TJPEGImage plain(JpegBytes());
+    EXPECT_EQ(plain.PixelFormat(), jf8Bit); // the image's own default there
+    image.Picture().LoadFromStoredData(StoredBackground());
+    EXPECT_EQ(Jpeg()->PixelFormat(), jf24Bit);
+    EXPECT_EQ(Jpeg()->Bitmap().format(), QImage::Format_RGB888);
+}
+
+TEST_F(JpegPictureTest, ABitmapIgnoresTheOptionsAndALaterJpegReceivesThem) {
+    image.Picture().SetGraphic(std::make_unique<TBitmap>(QImage(10, 10, QImage::Format_RGB32)));
+    EXPECT_EQ(image.PictureReactions(), 1);
+    image.JPEGProperties().SetScale(jsQuarter);
+    image.JPEGProperties().SetGrayScale(true);
+    EXPECT_EQ(image.PictureReactions(), 1);
+    image.Picture().LoadFromStoredData(StoredBackground());
+    EXPECT_EQ(image.PictureReactions(), 2);
+    EXPECT_EQ(Jpeg()->Scale(), jsQuarter);
+    EXPECT_TRUE(Jpeg()->GrayScale());
+    EXPECT_EQ(Jpeg()->Width(), 74);
+}
+
+TEST_F(JpegPictureTest, PropertiesRaiseTheirChangeNumbersOnlyOnChange) {
+    TJPEGProperties properties;
+    std::vector<int> changes;
+    properties.OnChange = [&changes](std::uint8_t change) { changes.push_back(change); };
+    properties.SetGrayScale(true);
+    properties.SetPixelFormat(jf8Bit);
+    properties.SetProgressiveDisplay(true);
+    properties.SetPerformance(jpBestSpeed);
+    properties.SetScale(jsEighth);
+    properties.SetSmoothing(false);
+    properties.SetSmoothing(false);
+    properties.SetScale(jsEighth);
+    EXPECT_EQ(changes, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    TJPEGProperties fresh;
+    fresh.Assign(properties);
+    EXPECT_EQ(fresh.Scale(), jsEighth);
+    EXPECT_FALSE(fresh.Smoothing());
+}
+
+TEST(JpegReaderTest, StoredFormsThatAreNotAPictureRaiseErrors) {
+    TPicture picture;
+    auto good = StoredBackground();
+    auto unknown = good;
+    unknown[1] = 'X';
+    auto cut = std::vector<std::uint8_t>(good.begin(), good.end() - 1);
+    for (const auto& bad :
+         {unknown, cut, std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{10, 'T'}}) {
+        EXPECT_THROW(picture.LoadFromStoredData(bad), EInvalidGraphic);
+    }
+    EXPECT_EQ(picture.Graphic(), nullptr);
+}
+
+TEST(JpegReaderTest, DamagedAndTruncatedFilesRaiseWhereTheyAreRead) {
+    auto jpeg = JpegBytes();
+    TJPEGImage truncated(
+        std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)));
+    EXPECT_EQ(truncated.Width(), 294); // the header is whole
+    EXPECT_THROW(truncated.Bitmap(), EInvalidGraphic);
+    ASSERT_GT(jpeg.size(), 60u);
+    std::vector<std::uint8_t> damaged = {jpeg[0], jpeg[1]};
+    damaged.resize(60, 0x5A); // the markers after the start are gone
+    damaged.insert(damaged.end(), jpeg.begin() + 60, jpeg.end());
+    TJPEGImage broken(damaged);
+    EXPECT_THROW(broken.Width(), EInvalidGraphic);
+    EXPECT_THROW(broken.Bitmap(), EInvalidGraphic);
+    TJPEGImage empty({});
+    EXPECT_THROW(empty.Height(), EInvalidGraphic);
+}
+
+TEST(JpegControlLifeTest, DestroyingTheControlWithAPictureIsClean) {
+    auto control = std::make_unique<TFEJpeg>();
+    control->Picture().LoadFromStoredData(StoredBackground());
+    control->JPEGProperties().SetScale(jsHalf);
+    control.reset(); // runs under the sanitizers too
+    SUCCEED();
+}
+
+} // namespace

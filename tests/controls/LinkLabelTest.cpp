@@ -1,0 +1,89 @@
+#include "controls/LinkLbl.h"
+#include "platform/ui/Shell.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class LinkLabelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::ui::SetShellOpenHandler(
+            [this](const std::string& target) { calls.push_back("open " + target); });
+        window.resize(200, 50);
+        link.setText("Author");
+        link.setGeometry(10, 10, 80, 20);
+        link.OnMouseDown = [this](QObject*, Qt::MouseButton) { calls.push_back("mouse down"); };
+        link.OnClick = [this](QObject*) { calls.push_back("click"); };
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void TearDown() override { platform::ui::SetShellOpenHandler(nullptr); }
+
+    std::vector<std::string> calls;
+    QWidget window;
+    TLinkLabel link{&window};
+};
+
+TEST_F(LinkLabelTest, ANewLinkIsBlueUnderlinedWithTheHandAndOpensHttp) {
+    EXPECT_TRUE(link.AutoColors());
+    EXPECT_EQ(link.ColorUnvisited(), clBlue);
+    EXPECT_EQ(link.ColorVisited(), clPurple);
+    EXPECT_EQ(link.HREF(), "http://");
+    EXPECT_FALSE(link.Visited());
+    EXPECT_EQ(link.FontColor(), clBlue);
+    EXPECT_TRUE(link.font().underline());
+    EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(calls, (std::vector<std::string>{"mouse down", "open http://", "click"}));
+}
+
+TEST_F(LinkLabelTest, TheColourFollowsItsTable) {
+    struct Case {
+        bool autoColors;
+        bool visited;
+        TColor expected;
+    } cases[] = {{true, false, clBlue},
+                 {true, true, clPurple},
+                 {false, false, clLime},
+                 {false, true, clGreen}};
+    link.SetColorUnvisited(clLime); // AutoColors on: stored, not shown
+    link.SetColorVisited(clGreen);
+    EXPECT_EQ(link.FontColor(), clBlue);
+    for (const auto& c : cases) {
+        link.SetAutoColors(c.autoColors);
+        link.SetVisited(c.visited);
+        EXPECT_EQ(link.FontColor(), c.expected) << c.autoColors << c.visited;
+    }
+    link.SetColorVisited(clRed); // AutoColors off now: shown at once
+    EXPECT_EQ(link.FontColor(), clRed);
+}
+
+TEST_F(LinkLabelTest, AssigningTheValueItHasKeepsAColourSetDirectly) {
+    link.SetFontColor(clLime);
+    link.SetVisited(false);
+    link.SetAutoColors(true);
+    link.SetColorVisited(clRed);
+    EXPECT_EQ(link.FontColor(), clLime);
+}
+
+TEST_F(LinkLabelTest, EachLeftPressOpensAgainAndOnlyTheReleaseOverItClicks) {
+    link.SetHREF("mailto:someone@vantorel.example");
+    QTest::mousePress(&link, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&link, Qt::LeftButton, {}, QPoint(150, 40)); // released elsewhere
+    QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(&link, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(calls, (std::vector<std::string>{"mouse down", "open mailto:someone@vantorel.example",
+                                               "mouse down", "open mailto:someone@vantorel.example",
+                                               "click", "mouse down"}));
+    EXPECT_FALSE(link.Visited());
+    link.SetHREF("");
+    QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(calls.at(calls.size() - 2), "open "); // an empty target goes as it is
+}
+
+} // namespace
