@@ -1,0 +1,109 @@
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Application.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Seen {
+    std::string title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    std::vector<std::string> buttons; // in the order they stand, left to right
+    bool centred = false;
+};
+
+TEST(DialogsTest, ConfirmationIsAYesNoQuestionCentredOnTheScreen) {
+    auto seen = std::make_shared<Seen>();
+    QTimer::singleShot(50, [seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen->title = box->windowTitle().toStdString();
+        seen->icon = box->icon();
+        auto buttons = box->buttons();
+        std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+        for (auto* button : buttons) {
+            seen->buttons.push_back(button->text().toStdString());
+        }
+        QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        seen->centred = (box->frameGeometry().center() - screen.center()).manhattanLength() <= 2;
+        buttons.front()->click();
+    });
+    TModalResult answer = MessageDlg("Delete GX?", TMsgDlgType::mtConfirmation,
+                                     {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
+    EXPECT_EQ(answer, TModalResult::mrYes);
+    EXPECT_EQ(seen->title, "Confirm");
+    EXPECT_EQ(seen->icon, QMessageBox::Question);
+    EXPECT_EQ(seen->buttons, (std::vector<std::string>{"&Yes", "&No"}));
+    EXPECT_TRUE(seen->centred);
+}
+
+TEST(DialogsTest, WarningIsOkCancelAndEscapeDoesNotProceed) {
+    auto seen = std::make_shared<Seen>();
+    QTimer::singleShot(50, [seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen->title = box->windowTitle().toStdString();
+        seen->icon = box->icon();
+        auto buttons = box->buttons();
+        std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+        for (auto* button : buttons) {
+            seen->buttons.push_back(button->text().toStdString());
+        }
+        box->reject(); // as the Escape key or the close box does
+    });
+    TModalResult answer = MessageDlg("This will reset ALL servers!", TMsgDlgType::mtWarning,
+                                     {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel});
+    EXPECT_NE(answer, TModalResult::mrOK);
+    EXPECT_EQ(seen->title, "Warning");
+    EXPECT_EQ(seen->icon, QMessageBox::Warning);
+    EXPECT_EQ(seen->buttons, (std::vector<std::string>{"OK", "Cancel"}));
+}
+
+TEST(ErrorBoxTest, AFullStopIsAddedOnlyAfterCharactersThatSortAfterIt) {
+    struct Case {
+        const char* message;
+        const char* shown;
+    } cases[] = {{"Cannot create file C:\\WINDOWS\\Vantorel.dat",
+                  "Cannot create file C:\\WINDOWS\\Vantorel.dat."},
+                 {"Failed to set data for 'Server List'", "Failed to set data for 'Server List'"},
+                 {"Done.", "Done."},
+                 {"Why?", "Why?."},
+                 {"", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::ui::ErrorBoxText(c.message).toStdString(), c.shown);
+    }
+}
+
+TEST(ErrorBoxTest, TheGuardShowsTheErrorInTheApplicationsBox) {
+    platform::ui::SetApplicationTitle("Vantorel");
+    auto seen = std::make_shared<Seen>();
+    auto text = std::make_shared<std::string>();
+    QTimer::singleShot(50, [seen, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen->title = box->windowTitle().toStdString();
+        seen->icon = box->icon();
+        *text = box->text().toStdString();
+        box->buttons().front()->click();
+    });
+    bool after = false;
+    platform::ui::Guard(
+        [] { throw std::runtime_error("Cannot create file C:\\WINDOWS\\Vantorel.dat"); });
+    after = true;
+    EXPECT_TRUE(after);
+    EXPECT_EQ(seen->title, "Vantorel");
+    EXPECT_EQ(seen->icon, QMessageBox::Critical);
+    EXPECT_EQ(*text, "Cannot create file C:\\WINDOWS\\Vantorel.dat.");
+}
+
+} // namespace

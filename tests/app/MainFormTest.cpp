@@ -1,0 +1,379 @@
+#include "MainFormFixture.h"
+#include "catalog/Catalog.h"
+#include "catalog/DefaultServers.h"
+#include "gamelink/GameServerSetting.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::MainFormFixture;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+using Items = std::vector<int>;
+
+std::string S(const QString& text) {
+    return text.toStdString();
+}
+
+class MainFormTest : public ::testing::Test, public MainFormFixture {
+protected:
+    TMainForm& F() { return Form(); }
+    bool ListMode() {
+        return !F().AddPanel->isVisible() && !F().AboutPanel->isVisible() &&
+               F().BtnLaunchSC->isVisible() && !F().BtnAboutOK->isVisible();
+    }
+};
+
+TEST_F(MainFormTest, FirstStartShowsTheFactoryListWithTheCurrentServerChecked) {
+    Start();
+    ASSERT_EQ(F().ServerList->Count(), 4);
+    EXPECT_EQ(S(F().ServerList->ItemText(3)), "X-Force");
+    EXPECT_EQ(CheckedItems(), Items{0});
+    EXPECT_EQ(SelectedItem(), -1);
+    EXPECT_EQ(S(Status()), "Current Server - Battle.net (Default)");
+    EXPECT_TRUE(ListMode());
+    EXPECT_EQ(fs::file_size(Prefix().DataFile()), 2322u);
+    EXPECT_NE(ReadFile(Prefix().SystemReg())
+                  .find("[Software\\\\Wow6432Node\\\\Battle.net\\\\Configuration]"),
+              std::string::npos); // starting once leaves the key behind
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(S(F().windowTitle()), "Vantorel | 1.0");
+    EXPECT_EQ(F().size(), QSize(296, 120));
+    EXPECT_EQ(F().minimumSize(), F().maximumSize());
+    EXPECT_FALSE(F().windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(MainFormTest, TheGamesSettingPicksTheCurrentEntryAtStart) {
+    WriteGameServerSetting(defaults::GXIPs);
+    Start();
+    EXPECT_EQ(CheckedItems(), Items{2});
+    EXPECT_EQ(S(Status()), "Current Server - GX");
+}
+
+struct ChooseCase {
+    const char* name;
+    std::function<void(MainFormFixture&, int)> choose;
+};
+
+void PrintTo(const ChooseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ChooseTest : public MainFormTest, public ::testing::WithParamInterface<ChooseCase> {};
+
+TEST_P(ChooseTest, ChoosingWritesTheSettingSavesAndMovesTheOnlyCheckMark) {
+    Start();
+    GetParam().choose(*this, 3);
+    EXPECT_EQ(SelectedItem(), 3);
+    EXPECT_EQ(CheckedItems(), Items{3});
+    EXPECT_EQ(SettingOnDisk(), defaults::XForceIPs);
+    EXPECT_EQ(OnDisk().CurrentServer.str(), "X-Force");
+    EXPECT_EQ(S(Status()), "Current Server - X-Force");
+    GetParam().choose(*this, 3); // the current one again: the same on screen, written again
+    EXPECT_EQ(CheckedItems(), Items{3});
+    EXPECT_TRUE(Errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ChooseTest,
+    ::testing::Values(ChooseCase{"CheckBox", [](MainFormFixture& f, int k) { f.ClickCheckBox(k); }},
+                      ChooseCase{"DoubleClick",
+                                 [](MainFormFixture& f, int k) { f.DoubleClick(k); }},
+                      ChooseCase{"SpaceOnTheSelectedItem",
+                                 [](MainFormFixture& f, int k) {
+                                     f.ClickText(k);
+                                     QTest::keyClick(f.Form().ServerList, Qt::Key_Space);
+                                 }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(MainFormTest, AClickOnTheTextOnlySelects) {
+    Start();
+    ClickText(2);
+    EXPECT_EQ(SelectedItem(), 2);
+    EXPECT_EQ(CheckedItems(), Items{0});
+    EXPECT_EQ(OnDisk().CurrentServer.str(), "Battle.net (Default)");
+    EXPECT_EQ(SettingOnDisk(), "<none>");
+}
+
+TEST_F(MainFormTest, AddingAnEntryWithTheRefusalsOnTheWay) {
+    Start();
+    Click(F().BtnAdd);
+    EXPECT_TRUE(F().AddPanel->isVisible());
+    EXPECT_FALSE(F().BtnLaunchSC->isVisible());
+    EXPECT_EQ(S(Status()), "Add New Starcraft Server");
+    Click(F().BtnOk);
+    EXPECT_EQ(S(Status()), "Please enter a server IP"); // both empty: the second text stays
+    F().IPbox->setText("192.0.2.44");
+    Click(F().BtnOk);
+    EXPECT_EQ(S(Status()), "Please enter a server name");
+    EXPECT_TRUE(F().AddPanel->isVisible());
+    QTest::keyClicks(F().NameBox, "A name of twenty-five chars");
+    EXPECT_EQ(F().NameBox->text().size(), 25);
+    Click(F().BtnOk);
+    EXPECT_TRUE(ListMode());
+    ASSERT_EQ(F().ServerList->Count(), 5);
+    EXPECT_EQ(S(F().ServerList->ItemText(4)), "A name of twenty-fiv");
+    EXPECT_EQ(CheckedItems(), Items{0});
+    EXPECT_EQ(OnDisk().ServerIPs[5].str(), "192.0.2.44");
+    EXPECT_EQ(S(Status()), "Current Server - Battle.net (Default)");
+}
+
+TEST_F(MainFormTest, TenEntriesAreTheMost) {
+    Start();
+    for (int i = 5; i <= 10; ++i) {
+        AddServer("S" + std::to_string(i), "x");
+    }
+    F().RefreshServerList();
+    Click(F().BtnAdd);
+    EXPECT_EQ(S(Status()), "Too many servers!");
+    EXPECT_TRUE(ListMode());
+    ClickText(9);
+    Answers = {TModalResult::mrYes};
+    Click(F().BtnDelete);
+    Click(F().BtnAdd);
+    EXPECT_TRUE(F().AddPanel->isVisible());
+}
+
+TEST_F(MainFormTest, EditingAndDeletingRefuseTheFirstEntryAndNeedASelection) {
+    Start();
+    Click(F().BtnEdit);
+    Click(F().BtnDelete);
+    EXPECT_EQ(S(Status()), "Current Server - Battle.net (Default)"); // nothing selected: nothing
+    EXPECT_TRUE(Questions.empty());
+    ClickText(0);
+    Click(F().BtnEdit);
+    EXPECT_EQ(S(Status()), "Can not edit Battle.net");
+    Click(F().BtnDelete);
+    EXPECT_EQ(S(Status()), "Can not delete Battle.net");
+    EXPECT_TRUE(ListMode());
+    EXPECT_EQ(F().ServerList->Count(), 4);
+}
+
+TEST_F(MainFormTest, EditingTheCurrentEntrysListKeepsItCurrent) {
+    Start();
+    ClickCheckBox(1);
+    Click(F().BtnEdit);
+    EXPECT_EQ(S(Status()), "Edit Starcraft Server");
+    EXPECT_EQ(S(F().NameBox->text()), "GamePulse");
+    EXPECT_EQ(S(F().IPbox->text()), defaults::GamePulseIPs);
+    F().IPbox->setText("198.51.100.77");
+    Click(F().BtnOk);
+    EXPECT_TRUE(ListMode());
+    EXPECT_EQ(S(F().ServerList->ItemText(1)), "GamePulse");
+    EXPECT_EQ(CheckedItems(), Items{1});
+    EXPECT_EQ(OnDisk().ServerIPs[2].str(), "198.51.100.77");
+    EXPECT_EQ(SettingOnDisk(), defaults::GamePulseIPs); // not rewritten until chosen again
+}
+
+TEST_F(MainFormTest, RenamingTheCurrentEntryFallsBackToTheFirst) {
+    Start();
+    ClickCheckBox(2);
+    Click(F().BtnEdit);
+    F().NameBox->setText("GX Renamed");
+    Click(F().BtnOk);
+    EXPECT_EQ(CheckedItems(), Items{0});
+    EXPECT_EQ(S(Status()), "Current Server - Battle.net (Default)");
+    EXPECT_EQ(OnDisk().CurrentServer.str(), "Battle.net (Default)");
+}
+
+TEST_F(MainFormTest, CancelStoresNothing) {
+    Start();
+    ClickText(3);
+    Click(F().BtnEdit);
+    F().NameBox->setText("Changed");
+    Click(F().BtnCancel);
+    EXPECT_TRUE(ListMode());
+    EXPECT_EQ(S(Status()), "Current Server - Battle.net (Default)");
+    EXPECT_EQ(OnDisk().ServerNames[4].str(), "X-Force");
+    EXPECT_EQ(S(F().NameBox->text()), "Changed"); // the boxes keep their texts
+}
+
+TEST_F(MainFormTest, DeleteAsksFirstAndTheCurrentEntryFallsBack) {
+    Start();
+    ClickCheckBox(2);
+    Answers = {TModalResult::mrNo};
+    Click(F().BtnDelete);
+    ASSERT_EQ(Questions.size(), 1u);
+    EXPECT_EQ(S(Questions[0]), "Delete GX?");
+    EXPECT_EQ(F().ServerList->Count(), 4);
+    EXPECT_EQ(S(Status()), "Current Server - GX");
+    Answers = {TModalResult::mrYes};
+    Click(F().BtnDelete);
+    EXPECT_EQ(F().ServerList->Count(), 3);
+    EXPECT_EQ(S(F().ServerList->ItemText(2)), "X-Force");
+    EXPECT_EQ(CheckedItems(), Items{0});
+    EXPECT_EQ(S(Status()), "Current Server - Battle.net (Default)");
+    EXPECT_EQ(SettingOnDisk(), defaults::GXIPs); // the game keeps the deleted entry's list
+}
+
+TEST_F(MainFormTest, ResetAsksAndRebuildsEitherWayLeavingAnOpenPanelOpen) {
+    Start();
+    ClickText(1);
+    Click(F().BtnEdit);
+    F().NameBox->setText("Half typed");
+    AddServer("Extra", "x");
+    Answers = {TModalResult::mrCancel};
+    F().ResetServers1->trigger();
+    EXPECT_EQ(S(Questions.back()), "This will reset ALL servers!");
+    EXPECT_EQ(F().ServerList->Count(), 5);
+    Answers = {TModalResult::mrOK};
+    F().ResetServers1->trigger();
+    EXPECT_EQ(F().ServerList->Count(), 4);
+    EXPECT_EQ(CheckedItems(), Items{0});
+    EXPECT_TRUE(F().AddPanel->isVisible());
+    EXPECT_EQ(S(F().NameBox->text()), "Half typed");
+    // OK now finds no selected entry: nothing is stored and the panel closes.
+    Click(F().BtnOk);
+    EXPECT_TRUE(ListMode());
+    EXPECT_EQ(OnDisk().ServerNames[2].str(), "GamePulse");
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(MainFormTest, AboutModeAlsoOverAnOpenEntryPanel) {
+    Start();
+    F().About1->trigger();
+    EXPECT_TRUE(F().AboutPanel->isVisible());
+    EXPECT_TRUE(F().BtnAboutOK->isVisible());
+    EXPECT_FALSE(F().BtnLaunchSC->isVisible());
+    Click(F().BtnAboutOK);
+    EXPECT_TRUE(ListMode());
+
+    Click(F().BtnAdd);
+    F().About1->trigger();
+    EXPECT_TRUE(F().AboutPanel->isVisible());
+    Click(F().BtnAboutOK);
+    EXPECT_TRUE(F().AddPanel->isVisible());
+    EXPECT_TRUE(F().BtnLaunchSC->isVisible());
+    EXPECT_EQ(S(Status()), "Add New Starcraft Server");
+}
+
+TEST_F(MainFormTest, LinksGoToTheOpenService) {
+    Start();
+    F().TallowickHomepage1->trigger();
+    F().Homepage1->trigger();
+    F().About1->trigger();
+    QTest::mouseClick(F().LinkLabel1, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(Opened.size(), 3u);
+    EXPECT_EQ(Opened[0].rfind("https://", 0), 0u);
+    EXPECT_EQ(Opened[2].rfind("mailto:", 0), 0u);
+    EXPECT_EQ(F().LinkLabel1->FontColor(), clLime);
+}
+
+TEST_F(MainFormTest, ARightClickAnywhereOpensTheSevenItemMenu) {
+    Start();
+    for (QWidget* target :
+         std::initializer_list<QWidget*>{F().ServerList, F().BtnAdd, F().LblStatus, F().FEJpeg1}) {
+        QPoint at = target == F().FEJpeg1 ? QPoint(3, 3) : QPoint(5, 5);
+        RightClickAt(target, at);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << target->objectName().toStdString();
+        std::vector<std::string> texts;
+        for (QAction* action : menu->actions()) {
+            texts.push_back(action->isSeparator() ? "-" : S(action->text()));
+        }
+        EXPECT_EQ(texts,
+                  (std::vector<std::string>{"&Reset Servers", "-", "Tallowick Homepage",
+                                            "&Quorrin Homepage", "&About Vantorel", "-", "E&xit"}));
+        menu->close();
+    }
+    EXPECT_EQ(SelectedItem(), -1); // the right click selected nothing
+}
+
+TEST_F(MainFormTest, LabelButtonsTurnRedUnderThePointer) {
+    Start();
+    EXPECT_EQ(F().BtnLaunchSC->FontColor(), clLime);
+    QTest::mouseMove(F().BtnLaunchSC, QPoint(10, 10));
+    QTRY_COMPARE(F().BtnLaunchSC->FontColor(), clRed);
+    QTest::mouseMove(F().LblStatus, QPoint(10, 10));
+    QTRY_COMPARE(F().BtnLaunchSC->FontColor(), clLime);
+}
+
+TEST_F(MainFormTest, ASettingOfTheWrongTypeAtStartIsShownAndTheWindowOpensEmpty) {
+    WriteFile(Prefix().SystemReg(),
+              "WINE REGISTRY Version "
+              "2\n\n#arch=win64\n\n[Software\\\\Wow6432Node\\\\Battle.net\\\\Configuration] 1\n"
+              "\"Server List\"=dword:00000001\n");
+    Start();
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(S(Errors[0]), "Invalid data type for 'Server List'");
+    EXPECT_EQ(F().ServerList->Count(), 0);
+    EXPECT_EQ(S(Status()), "Current Server - ");
+    EXPECT_TRUE(F().isVisible());
+}
+
+TEST_F(MainFormTest, AFailedWriteOnChoosingChangesNothingElse) {
+    Start();
+    ClickCheckBox(1);
+    WriteFile(Prefix().SystemReg(), "not a registry\n");
+    ClickCheckBox(3);
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(S(Errors[0]), "Failed to set data for 'Server List'");
+    EXPECT_EQ(OnDisk().CurrentServer.str(), "GamePulse");
+    EXPECT_EQ(S(Status()), "Current Server - GamePulse");
+    EXPECT_TRUE(F().isVisible());
+}
+
+TEST_F(MainFormTest, AFailedSaveIsToldOnceTheCommandIsDone) {
+    Start();
+    fs::remove(Prefix().DataFile());
+    fs::create_directory(Prefix().DataFile());
+    ClickCheckBox(2);
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(S(Errors[0]).rfind("Cannot save file C:\\WINDOWS\\Vantorel.dat: ", 0), 0u);
+    EXPECT_EQ(S(Errors[0]).back(), '.');
+    EXPECT_EQ(S(Status()), "Current Server - GX"); // the command ran to its end
+}
+
+TEST_F(MainFormTest, AnEmptyCatalogueListsNothingAndNamesTheFallBack) {
+    WriteFile(Prefix().DataFile(), "");
+    Start();
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(F().ServerList->Count(), 0);
+    EXPECT_EQ(S(Status()), "Current Server - Battle.net (Default)");
+    Click(F().BtnEdit);
+    Click(F().BtnDelete);
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(MainFormTest, LaunchingSaysWhenTheGameIsNowhere) {
+    Start();
+    Click(F().BtnLaunchSC);
+    EXPECT_EQ(S(Status()), "Starcraft.exe was not found");
+    EXPECT_EQ(OnDisk().GamePath.str(), "");
+    WriteFile(Prefix().DriveC() / "Starcraft.exe", "MZ");
+    Click(F().BtnLaunchSC);
+    QTRY_VERIFY(fs::exists(Prefix().Dir() / "wine.log"));
+    QTRY_COMPARE(QString::fromStdString(ReadFile(Prefix().Dir() / "wine.log")),
+                 QString("C:\\Starcraft.exe\n"));
+}
+
+TEST_F(MainFormTest, ExitLeavesTheDataFileWholeWithoutClosing) {
+    Start();
+    ClickCheckBox(3);
+    F().Exit1->trigger();
+    EXPECT_EQ(ServerFile.State, TFileState::Open); // the closing handler did not run
+    EXPECT_EQ(OnDisk().CurrentServer.str(), "X-Force");
+    EXPECT_EQ(fs::file_size(Prefix().DataFile()), 2322u);
+    F().close();
+    EXPECT_EQ(ServerFile.State, TFileState::Closed); // closing the window does run it
+}
+
+TEST_F(MainFormTest, KeyboardOrderSkipsHiddenControls) {
+    Start();
+    EXPECT_EQ(F().ServerList->focusPolicy(), Qt::StrongFocus);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{F().BtnAdd, F().LblStatus, F().AddPanel, F().AboutPanel}) {
+        EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(F().NameBox->nextInFocusChain(), F().IPbox);
+}
+
+} // namespace
