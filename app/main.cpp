@@ -1,14 +1,12 @@
 #include "app/MainUnit.h"
-#include "catalog/ServerData.h"
+#include "app/Startup.h"
 #include "platform/ui/Application.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv); // no command line of its own is read
-    platform::ui::InitializeApplicationLook();
-    platform::ui::SetApplicationTitle("Vantorel");
-    platform::ui::SetPendingFailureSource(TakeSaveFailure);
+    PrepareApplication();
     TMainForm form;
     MainForm = &form;
     platform::ui::Guard([&form] { form.FormCreate(&form); });

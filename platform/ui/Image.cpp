@@ -1,6 +1,9 @@
 #include "platform/ui/Image.h"
 
+#include "platform/ui/Application.h"
+
 #include <QPainter>
+#include <QTimer>
 
 TImage::TImage(QWidget* owner) : QWidget(owner) {
     picture_.OnChange = [this](TPicture* sender) { OwnPictureReaction(sender); };
@@ -12,6 +15,7 @@ TImage::~TImage() {
 
 void TImage::OwnPictureReaction(TPicture*) {
     ++reactions_;
+    failedGraphic_ = nullptr;
     if (autoSize_ && picture_.Graphic() != nullptr) {
         resize(picture_.Graphic()->Width(), picture_.Graphic()->Height());
     }
@@ -44,10 +48,18 @@ void TImage::SetAutoSize(bool value) {
 
 void TImage::paintEvent(QPaintEvent*) {
     TGraphic* graphic = picture_.Graphic();
-    if (graphic == nullptr) {
+    if (graphic == nullptr || graphic == failedGraphic_) {
         return;
     }
-    QPainter painter(this);
-    QRect target = stretch_ ? rect() : QRect(0, 0, graphic->Width(), graphic->Height());
-    graphic->Draw(painter, target);
+    try {
+        QPainter painter(this);
+        QRect target = stretch_ ? rect() : QRect(0, 0, graphic->Width(), graphic->Height());
+        graphic->Draw(painter, target);
+    } catch (const std::exception& e) {
+        // A picture that cannot be decoded is told once, after the paint, not at every paint.
+        failedGraphic_ = graphic;
+        std::string message = e.what();
+        QTimer::singleShot(
+            0, [message] { platform::ui::Guard([&message] { throw EInvalidGraphic(message); }); });
+    }
 }

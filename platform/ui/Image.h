@@ -34,4 +34,5 @@ private:
     bool stretch_ = false;
     bool autoSize_ = false;
     int reactions_ = 0;
+    const TGraphic* failedGraphic_ = nullptr;
 };

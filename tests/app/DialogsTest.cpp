@@ -18,17 +18,21 @@ namespace {
 struct Seen {
     std::string title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    std::string text;
     std::vector<std::string> buttons; // in the order they stand, left to right
     bool centred = false;
 };
 
-TEST(DialogsTest, ConfirmationIsAYesNoQuestionCentredOnTheScreen) {
+// Looks at the modal box once it is up, then answers it.
+std::shared_ptr<Seen>
+LookThenAnswer(std::function<void(QMessageBox*, QList<QAbstractButton*>)> answer) {
     auto seen = std::make_shared<Seen>();
-    QTimer::singleShot(50, [seen] {
+    QTimer::singleShot(50, [seen, answer] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         seen->title = box->windowTitle().toStdString();
         seen->icon = box->icon();
+        seen->text = box->text().toStdString();
         auto buttons = box->buttons();
         std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
         for (auto* button : buttons) {
@@ -36,8 +40,13 @@ TEST(DialogsTest, ConfirmationIsAYesNoQuestionCentredOnTheScreen) {
         }
         QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         seen->centred = (box->frameGeometry().center() - screen.center()).manhattanLength() <= 2;
-        buttons.front()->click();
+        answer(box, buttons);
     });
+    return seen;
+}
+
+TEST(DialogsTest, ConfirmationIsAYesNoQuestionCentredOnTheScreen) {
+    auto seen = LookThenAnswer([](QMessageBox*, auto buttons) { buttons.front()->click(); });
     TModalResult answer = MessageDlg("Delete GX?", TMsgDlgType::mtConfirmation,
                                      {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
     EXPECT_EQ(answer, TModalResult::mrYes);
@@ -48,19 +57,8 @@ TEST(DialogsTest, ConfirmationIsAYesNoQuestionCentredOnTheScreen) {
 }
 
 TEST(DialogsTest, WarningIsOkCancelAndEscapeDoesNotProceed) {
-    auto seen = std::make_shared<Seen>();
-    QTimer::singleShot(50, [seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        seen->title = box->windowTitle().toStdString();
-        seen->icon = box->icon();
-        auto buttons = box->buttons();
-        std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
-        for (auto* button : buttons) {
-            seen->buttons.push_back(button->text().toStdString());
-        }
-        box->reject(); // as the Escape key or the close box does
-    });
+    // reject() is what the Escape key and the close box do.
+    auto seen = LookThenAnswer([](QMessageBox* box, auto) { box->reject(); });
     TModalResult answer = MessageDlg("This will reset ALL servers!", TMsgDlgType::mtWarning,
                                      {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel});
     EXPECT_NE(answer, TModalResult::mrOK);
@@ -86,24 +84,13 @@ TEST(ErrorBoxTest, AFullStopIsAddedOnlyAfterCharactersThatSortAfterIt) {
 
 TEST(ErrorBoxTest, TheGuardShowsTheErrorInTheApplicationsBox) {
     platform::ui::SetApplicationTitle("Vantorel");
-    auto seen = std::make_shared<Seen>();
-    auto text = std::make_shared<std::string>();
-    QTimer::singleShot(50, [seen, text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        seen->title = box->windowTitle().toStdString();
-        seen->icon = box->icon();
-        *text = box->text().toStdString();
-        box->buttons().front()->click();
-    });
-    bool after = false;
+    auto seen = LookThenAnswer([](QMessageBox*, auto buttons) { buttons.front()->click(); });
     platform::ui::Guard(
         [] { throw std::runtime_error("Cannot create file C:\\WINDOWS\\Vantorel.dat"); });
-    after = true;
-    EXPECT_TRUE(after);
     EXPECT_EQ(seen->title, "Vantorel");
     EXPECT_EQ(seen->icon, QMessageBox::Critical);
-    EXPECT_EQ(*text, "Cannot create file C:\\WINDOWS\\Vantorel.dat.");
+    EXPECT_EQ(seen->buttons, (std::vector<std::string>{"OK"}));
+    EXPECT_EQ(seen->text, "Cannot create file C:\\WINDOWS\\Vantorel.dat.");
 }
 
 } // namespace

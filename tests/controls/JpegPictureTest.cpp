@@ -1,4 +1,5 @@
 #include "controls/TJpgImg.h"
+#include "platform/ui/Application.h"
 #include "support/TempPrefix.h"
 
 #include <QApplication>
@@ -190,6 +191,25 @@ TEST(JpegReaderTest, DamagedAndTruncatedFilesRaiseWhereTheyAreRead) {
     EXPECT_THROW(broken.Bitmap(), EInvalidGraphic);
     TJPEGImage empty({});
     EXPECT_THROW(empty.Height(), EInvalidGraphic);
+}
+
+TEST(JpegControlLifeTest, APictureThatCannotBeDecodedIsToldOnceNotThrownIntoTheEventLoop) {
+    std::vector<QString> errors;
+    platform::ui::SetErrorBoxHandler([&errors](const QString& text) { errors.push_back(text); });
+    auto jpeg = JpegBytes();
+    TFEJpeg control;
+    control.resize(296, 120);
+    control.Picture().SetGraphic(
+        std::make_unique<TJPEGImage>(std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + 2000)));
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    control.repaint();
+    QTRY_COMPARE(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].startsWith("JPEG error: "));
+    control.repaint();
+    QTest::qWait(20);
+    EXPECT_EQ(errors.size(), 1u);
+    platform::ui::SetErrorBoxHandler(nullptr);
 }
 
 TEST(JpegControlLifeTest, DestroyingTheControlWithAPictureIsClean) {
