@@ -170,7 +170,20 @@ bool RegToolAddKey(const fs::path& prefix, std::string_view key) {
     if (!scratch) {
         return false;
     }
-    int rc = RunRegTool(prefix, {"add", MachineKey(key), "/f"}, scratch->Host);
+    // An import of the bare key creates it and nothing else ("reg add" would give it an
+    // empty default value, which a key opened on Windows does not get).
+    std::u16string text =
+        u"\uFEFFWindows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\" +
+        Utf8ToUtf16(key) + u"]\r\n";
+    std::string bytes;
+    for (char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    int rc = -1;
+    if (ReplaceFileContents(scratch->Host / "key.reg", bytes.data(), bytes.size()).empty()) {
+        rc = RunRegTool(prefix, {"import", scratch->Dos + "\\key.reg"}, scratch->Host);
+    }
     std::error_code ec;
     fs::remove_all(scratch->Host, ec);
     return rc == 0;

@@ -68,6 +68,16 @@ TEST(GameServerSettingWineTest, WhileAServerRunsTheValueGoesThroughWine) {
     ASSERT_TRUE(platform::wine::ServerRunning(prefix));
     auto stamp = fs::last_write_time(prefix / "system.reg");
 
+    platform::ProcessOptions remove; // start without the key, whatever ran before
+    remove.Argv = {"wine", "reg",    "delete", "HKLM\\Software\\Battle.net\\Configuration",
+                   "/f",   "/reg:32"};
+    remove.Environment["WINEDEBUG"] = "-all";
+    remove.StdoutFile = remove.StderrFile = prefix / "reg-delete.log";
+    platform::RunAndWait(remove);
+    EXPECT_EQ(ReadGameServerSetting(), ""); // opens (and makes) the key on the server
+    auto exported = platform::wine::RegToolExport(prefix, GameSettingKey);
+    ASSERT_TRUE(exported);
+    EXPECT_FALSE(platform::wine::FindExportedValue(*exported, "").ValueFound); // no default value
     WriteGameServerSetting("live;" + kAwkward);
     EXPECT_EQ(ReadGameServerSetting(), "live;" + kAwkward);
     EXPECT_EQ(WineReads(), "live;" + kAwkward);
