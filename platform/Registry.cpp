@@ -76,14 +76,15 @@ private:
           lock_(std::move(lock)) {}
 
     bool EnsureKey() {
-        auto withKey = WithKey(text_, AnsiToUtf8(keyPath_), RegTime::Now());
-        if (!withKey) {
+        auto present = HasKey(text_, AnsiToUtf8(keyPath_));
+        if (!present) {
             return false;
         }
-        if (*withKey == text_) {
+        if (*present) {
             return true;
         }
-        return Store(std::move(*withKey));
+        auto withKey = WithKey(text_, AnsiToUtf8(keyPath_), RegTime::Now());
+        return withKey && Store(std::move(*withKey));
     }
 
     bool Store(std::string text) {

@@ -500,11 +500,15 @@ struct Splice {
 std::string Apply(std::string_view text, std::vector<Splice> splices) {
     std::sort(splices.begin(), splices.end(),
               [](const Splice& a, const Splice& b) { return a.Begin < b.Begin; });
-    std::string out(text);
-    // Back to front, so earlier offsets stay right.
-    for (auto it = splices.rbegin(); it != splices.rend(); ++it) {
-        out.replace(it->Begin, it->End - it->Begin, it->With);
+    std::string out;
+    out.reserve(text.size() + 256);
+    std::size_t at = 0;
+    for (const auto& splice : splices) {
+        out.append(text.substr(at, splice.Begin - at));
+        out.append(splice.With);
+        at = splice.End;
     }
+    out.append(text.substr(at));
     return out;
 }
 
@@ -559,6 +563,20 @@ ValueLookup FindExportedValue(std::string_view exportText, std::string_view valu
         return {};
     }
     return Lookup(*file, {}, Folded(Utf8ToUtf16(valueName)), true);
+}
+
+std::optional<bool> HasKey(std::string_view text, std::string_view keyPath) {
+    std::u16string key = Folded(Utf8ToUtf16(keyPath));
+    auto file = Parse(text, false, &key);
+    if (!file) {
+        return std::nullopt;
+    }
+    for (const auto& section : file->Sections) {
+        if (section.FoldedKey == key) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<std::string> WithKey(std::string_view text, std::string_view keyPath, RegTime now) {

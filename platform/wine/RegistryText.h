@@ -47,6 +47,9 @@ std::optional<bool> RegistryArchIsWin64(std::string_view text);
 
 ValueLookup FindValue(std::string_view text, std::string_view keyPath, std::string_view valueName);
 
+// Whether the text has a section for the key; empty when the text is no registry file.
+std::optional<bool> HasKey(std::string_view text, std::string_view keyPath);
+
 // The text with the key present: the text itself when it has the key, otherwise with a
 // section for it appended. Empty when the text is no registry file.
 std::optional<std::string> WithKey(std::string_view text, std::string_view keyPath, RegTime now);
