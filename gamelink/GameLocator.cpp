@@ -6,13 +6,11 @@
 #include "platform/Files.h"
 #include "platform/wine/Prefix.h"
 
-#include <chrono>
 #include <utility>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 std::function<void()>& Heartbeat() {
     static std::function<void()> heartbeat;
@@ -24,12 +22,12 @@ struct Search {
     std::string FileName;
     platform::TFolderScanner Scanner;
     std::string Result;
-    Clock::time_point LastBeat = Clock::now();
+    unsigned Folders = 0;
 
+    // Every so many folders, which on a warm disk is a few times a second at the least.
     void Beat() {
-        if (Heartbeat() && Clock::now() - LastBeat > std::chrono::milliseconds(50)) {
+        if (++Folders % 256 == 0 && Heartbeat()) {
             Heartbeat()();
-            LastBeat = Clock::now();
         }
     }
 
@@ -66,13 +64,13 @@ void SetSearchHeartbeat(std::function<void()> heartbeat) {
 }
 
 std::string SearchFolder(std::string_view FileName, std::string_view Folder) {
-    Search search{std::string(FileName), {}, {}, Clock::now()};
+    Search search{std::string(FileName), {}, {}, 0};
     search.Start(Folder);
     return search.Result;
 }
 
 std::string FindOnFixedDrives(std::string_view FileName) {
-    Search search{std::string(FileName), {}, {}, Clock::now()};
+    Search search{std::string(FileName), {}, {}, 0};
     for (const auto& root : platform::LogicalDriveStrings()) {
         if (!search.Result.empty()) {
             break;

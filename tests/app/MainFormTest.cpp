@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -353,6 +354,42 @@ TEST_F(MainFormTest, LaunchingSaysWhenTheGameIsNowhere) {
     QTRY_VERIFY(fs::exists(Prefix().Dir() / "wine.log"));
     QTRY_COMPARE(QString::fromStdString(ReadFile(Prefix().Dir() / "wine.log")),
                  QString("C:\\Starcraft.exe\n"));
+}
+
+// Records the pointer shape at every paint of a control, and asks for one more paint
+// after the first: only a window that keeps painting during the search shows it then.
+class PaintWatch : public QObject {
+public:
+    std::vector<Qt::CursorShape> Shapes;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            QCursor* cursor = QApplication::overrideCursor();
+            Shapes.push_back(cursor != nullptr ? cursor->shape() : Qt::ArrowCursor);
+            if (Shapes.size() == 1) {
+                auto* widget = static_cast<QWidget*>(watched);
+                QTimer::singleShot(0, widget, [widget] { widget->update(); });
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(MainFormTest, TheWindowPaintsWithTheWaitPointerWhileTheDrivesAreSearched) {
+    Start();
+    for (int i = 0; i < 1500; ++i) {
+        fs::create_directories(Prefix().DriveC() / ("f" + std::to_string(i)));
+    }
+    PaintWatch watch;
+    F().LblStatus->installEventFilter(&watch);
+    F().LblStatus->update(); // a paint waiting when the search begins
+    Click(F().BtnLaunchSC);
+    ASSERT_GE(watch.Shapes.size(), 2u);
+    EXPECT_EQ(watch.Shapes[0], Qt::WaitCursor);
+    EXPECT_EQ(watch.Shapes[1], Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr); // and given back afterwards
+    EXPECT_EQ(S(Status()), "Starcraft.exe was not found");
 }
 
 TEST_F(MainFormTest, ExitLeavesTheDataFileWholeWithoutClosing) {

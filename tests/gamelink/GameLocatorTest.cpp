@@ -124,6 +124,17 @@ TEST_F(GameLocatorTest, LinkCyclesEndAndThePrefixItselfIsNeverListed) {
     EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "P:\\Starcraft.exe");
 }
 
+TEST_F(GameLocatorTest, ALongSearchLetsTheWindowBreathe) {
+    for (int i = 0; i < 600; ++i) {
+        fs::create_directories(C() / ("f" + std::to_string(i)));
+    }
+    int beats = 0;
+    SetSearchHeartbeat([&beats] { ++beats; });
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "");
+    SetSearchHeartbeat(nullptr);
+    EXPECT_GE(beats, 2);
+}
+
 TEST_F(GameLocatorTest, UnreadableFoldersArePassedOver) {
     Touch(C() / "Locked" / "Inside" / "Starcraft.exe");
     Touch(C() / "Open" / "Starcraft.exe");
