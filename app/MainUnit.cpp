@@ -38,13 +38,6 @@ std::string ToAnsi(const QString& text) {
     return platform::Utf8ToAnsi(text.toStdString());
 }
 
-void SetBackground(QWidget& widget, TColor color) {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, ToQColor(color));
-    widget.setPalette(palette);
-    widget.setAutoFillBackground(true);
-}
-
 template <typename T>
 T* Make(QWidget* parent, const char* name, int left, int top, int width, int height) {
     auto* control = new T(parent);
@@ -62,7 +55,7 @@ THyperLabel* MakeButton(QWidget* parent, const char* name, int left, int top, in
     button->setText(caption);
     button->setAlignment(alignment);
     button->setWordWrap(wrap);
-    SetBackground(*button, kDarkBlue);
+    platform::ui::SetBackgroundColor(*button, kDarkBlue);
     button->SetFontColor(clLime);
     button->SetCursor(crArrow);
     button->SetColorLeave(clLime);
@@ -130,7 +123,7 @@ void TMainForm::Build() {
                    Qt::WindowCloseButtonHint);
     setFixedSize(296, 120);
     setFont(platform::ui::FormFont());
-    SetBackground(*this, clBlack);
+    platform::ui::SetBackgroundColor(*this, clBlack);
 
     // Back to front: the picture and the labels first, the controls with windows of their
     // own in front of them.
@@ -164,10 +157,10 @@ void TMainForm::Build() {
                          false);
     LblStatus =
         MakeLabel(this, "LblStatus", 14, 83, 196, 24, "Current Server - ", clWhite, centred, false);
-    SetBackground(*LblStatus, kDarkBlue);
+    platform::ui::SetBackgroundColor(*LblStatus, kDarkBlue);
 
     ServerList = Make<TCheckListBox>(this, "ServerList", 14, 14, 196, 65);
-    SetBackground(*ServerList, kSlate);
+    platform::ui::SetBackgroundColor(*ServerList, kSlate);
     QPalette listColours = ServerList->palette();
     listColours.setColor(QPalette::Base, ToQColor(kSlate));
     listColours.setColor(QPalette::Text, Qt::white);

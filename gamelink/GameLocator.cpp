@@ -19,6 +19,8 @@ std::function<void()>& Heartbeat() {
 
 // One search: the result doubles as the stop signal for every level.
 struct Search {
+    explicit Search(std::string_view fileName) : FileName(fileName) {}
+
     std::string FileName;
     platform::TFolderScanner Scanner;
     std::string Result;
@@ -64,13 +66,13 @@ void SetSearchHeartbeat(std::function<void()> heartbeat) {
 }
 
 std::string SearchFolder(std::string_view FileName, std::string_view Folder) {
-    Search search{std::string(FileName), {}, {}, 0};
+    Search search(FileName);
     search.Start(Folder);
     return search.Result;
 }
 
 std::string FindOnFixedDrives(std::string_view FileName) {
-    Search search{std::string(FileName), {}, {}, 0};
+    Search search(FileName);
     for (const auto& root : platform::LogicalDriveStrings()) {
         if (!search.Result.empty()) {
             break;

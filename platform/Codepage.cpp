@@ -152,6 +152,38 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     return out;
 }
 
+namespace {
+
+char16_t FoldUnit(char16_t c) {
+    if (c >= u'a' && c <= u'z') {
+        return static_cast<char16_t>(c - 32);
+    }
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) {
+        return static_cast<char16_t>(c - 32);
+    }
+    if (c == 0xFF) {
+        return 0x178;
+    }
+    // Latin Extended-A pairs upper/lower case as even/odd neighbours in most of its range.
+    if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
+        c != 0x17F) {
+        bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if (oddUpper ? (c % 2 == 0) : (c % 2 == 1)) {
+            return static_cast<char16_t>(c - 1);
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+std::u16string FoldCase(std::u16string text) {
+    for (auto& c : text) {
+        c = FoldUnit(c);
+    }
+    return text;
+}
+
 std::string AnsiToUtf8(std::string_view ansi) {
     return Utf16ToUtf8(AnsiToUtf16(ansi));
 }

@@ -15,6 +15,10 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // Malformed sequences become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
 
+// The text with letter case folded as Windows compares names: Latin letters, Latin-1 and
+// Latin Extended-A to upper case.
+std::u16string FoldCase(std::u16string text);
+
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
 

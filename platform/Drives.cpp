@@ -28,17 +28,9 @@ std::string ConfiguredType(const fs::path& prefix, char letter) {
     if (!text) {
         return {};
     }
-    auto found = wine::FindValue(*text, "Software\\Wine\\Drives", std::string{letter, ':'});
-    if (!found.Value ||
-        (found.Value->Type != wine::RegSz && found.Value->Type != wine::RegExpandSz)) {
-        return {};
-    }
-    std::u16string units = wine::Utf16FromBytes(found.Value->Data);
+    auto units = wine::FindTextValue(*text, "Software\\Wine\\Drives", std::string{letter, ':'});
     std::string ascii;
-    for (char16_t c : units) {
-        if (c == 0) {
-            break;
-        }
+    for (char16_t c : units.value_or(u"")) {
         ascii += c < 0x80 ? static_cast<char>(c) : '?';
     }
     return Lower(ascii);

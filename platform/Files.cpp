@@ -42,11 +42,11 @@ bool ShowDotFiles(const fs::path& prefix) {
     if (!text) {
         return false;
     }
-    auto found = wine::FindValue(*text, "Software\\Wine", "ShowDotFiles");
-    if (!found.Value || found.Value->Data.size() < 2) {
+    auto value = wine::FindTextValue(*text, "Software\\Wine", "ShowDotFiles");
+    if (!value || value->empty()) {
         return false;
     }
-    char16_t first = static_cast<char16_t>(found.Value->Data[0] | (found.Value->Data[1] << 8));
+    char16_t first = value->front();
     return first == u'y' || first == u'Y' || first == u't' || first == u'T' || first == u'1';
 }
 

@@ -126,7 +126,5 @@ TPanel::TPanel(QWidget* owner) : QWidget(owner) {
 }
 
 void TPanel::SetColor(TColor color) {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ToQColor(color));
-    setPalette(palette);
+    platform::ui::SetBackgroundColor(*this, color);
 }

@@ -24,5 +24,9 @@ inline QColor ToQColor(TColor color) {
                   static_cast<int>((value >> 16) & 0xFF));
 }
 
+inline TColor FromQColor(const QColor& color) {
+    return RGBColor(color.red(), color.green(), color.blue());
+}
+
 // The platform's pointer shapes by their stored numbers.
 enum TCursor : int { crDefault = 0, crArrow = -2, crIBeam = -4, crHandPoint = -21 };

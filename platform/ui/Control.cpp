@@ -20,6 +20,13 @@ bool SetTextColor(QWidget& widget, TColor& current, TColor color) {
     return true;
 }
 
+void SetBackgroundColor(QWidget& widget, TColor color) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
 void SetCursorShape(QWidget& widget, TCursor cursor) {
     switch (cursor) {
     case crHandPoint:

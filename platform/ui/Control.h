@@ -18,4 +18,7 @@ bool SetTextColor(QWidget& widget, TColor& current, TColor color);
 
 void SetCursorShape(QWidget& widget, TCursor cursor);
 
+// An opaque background of the given colour.
+void SetBackgroundColor(QWidget& widget, TColor color);
+
 } // namespace platform::ui

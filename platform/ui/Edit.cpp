@@ -1,9 +1,7 @@
 #include "platform/ui/Edit.h"
 
-TEdit::TEdit(QWidget* owner) : QLineEdit(owner) {
-    QColor c = palette().color(QPalette::Text);
-    fontColor_ = RGBColor(c.red(), c.green(), c.blue());
-}
+TEdit::TEdit(QWidget* owner)
+    : QLineEdit(owner), fontColor_(FromQColor(palette().color(QPalette::Text))) {}
 
 void TEdit::SetFontColor(TColor color) {
     platform::ui::SetTextColor(*this, fontColor_, color);

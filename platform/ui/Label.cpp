@@ -2,10 +2,8 @@
 
 #include <QMouseEvent>
 
-TLabel::TLabel(QWidget* owner) : QLabel(owner) {
-    QColor c = palette().color(QPalette::WindowText);
-    fontColor_ = RGBColor(c.red(), c.green(), c.blue());
-}
+TLabel::TLabel(QWidget* owner)
+    : QLabel(owner), fontColor_(FromQColor(palette().color(QPalette::WindowText))) {}
 
 void TLabel::SetFontColor(TColor color) {
     platform::ui::SetTextColor(*this, fontColor_, color);

@@ -17,33 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-char16_t FoldUnit(char16_t c) {
-    if (c >= u'a' && c <= u'z') {
-        return static_cast<char16_t>(c - 32);
-    }
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) {
-        return static_cast<char16_t>(c - 32);
-    }
-    if (c == 0xFF) {
-        return 0x178;
-    }
-    // Latin Extended-A pairs upper/lower case as even/odd neighbours in most of its range.
-    if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
-        c != 0x17F) {
-        bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        if (oddUpper ? (c % 2 == 0) : (c % 2 == 1)) {
-            return static_cast<char16_t>(c - 1);
-        }
-    }
-    return c;
-}
-
 std::u16string Fold(std::string_view utf8) {
-    std::u16string text = Utf8ToUtf16(utf8);
-    for (auto& c : text) {
-        c = FoldUnit(c);
-    }
-    return text;
+    return FoldCase(Utf8ToUtf16(utf8));
 }
 
 bool IsDirectory(const fs::path& path) {

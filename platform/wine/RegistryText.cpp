@@ -12,18 +12,8 @@ namespace {
 constexpr std::string_view kRegistryHeader = "WINE REGISTRY Version 2";
 constexpr std::string_view kExportHeader = "Windows Registry Editor Version 5.00";
 
-char16_t Fold(char16_t c) {
-    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
-        return static_cast<char16_t>(c - 32);
-    }
-    return c;
-}
-
 std::u16string Folded(std::u16string text) {
-    for (auto& c : text) {
-        c = Fold(c);
-    }
-    return text;
+    return FoldCase(std::move(text));
 }
 
 int HexDigit(char c) {
@@ -37,6 +27,17 @@ int HexDigit(char c) {
         return c - 'A' + 10;
     }
     return -1;
+}
+
+// Up to maxDigits hex digits at pos; empty when there is none.
+std::optional<std::uint32_t> ReadHex(std::string_view s, std::size_t& pos, int maxDigits) {
+    std::uint32_t value = 0;
+    int digits = 0;
+    while (digits < maxDigits && pos < s.size() && HexDigit(s[pos]) >= 0) {
+        value = value * 16 + static_cast<std::uint32_t>(HexDigit(s[pos++]));
+        ++digits;
+    }
+    return digits > 0 ? std::optional<std::uint32_t>(value) : std::nullopt;
 }
 
 // One character of raw UTF-8 at pos, appended as UTF-16.
@@ -78,41 +79,12 @@ std::optional<std::u16string> ParseEscaped(std::string_view s, std::size_t& pos,
             return std::nullopt;
         }
         char e = s[pos];
-        switch (e) {
-        case 'a':
-            out += u'\a';
+        constexpr std::string_view kLetters = "abtnvfre";
+        constexpr char16_t kControls[] = {u'\a', u'\b', u'\t', u'\n', u'\v', u'\f', u'\r', u'\x1b'};
+        if (auto letter = kLetters.find(e); letter != std::string_view::npos) {
+            out += kControls[letter];
             ++pos;
             continue;
-        case 'b':
-            out += u'\b';
-            ++pos;
-            continue;
-        case 't':
-            out += u'\t';
-            ++pos;
-            continue;
-        case 'n':
-            out += u'\n';
-            ++pos;
-            continue;
-        case 'v':
-            out += u'\v';
-            ++pos;
-            continue;
-        case 'f':
-            out += u'\f';
-            ++pos;
-            continue;
-        case 'r':
-            out += u'\r';
-            ++pos;
-            continue;
-        case 'e':
-            out += u'\x1b';
-            ++pos;
-            continue;
-        default:
-            break;
         }
         if (e >= '0' && e <= '7') {
             unsigned value = 0;
@@ -124,13 +96,8 @@ std::optional<std::u16string> ParseEscaped(std::string_view s, std::size_t& pos,
         }
         if (e == 'x') {
             ++pos;
-            unsigned value = 0;
-            int digits = 0;
-            while (digits < 4 && pos < s.size() && HexDigit(s[pos]) >= 0) {
-                value = value * 16 + static_cast<unsigned>(HexDigit(s[pos++]));
-                ++digits;
-            }
-            out += digits > 0 ? static_cast<char16_t>(value) : u'x';
+            auto value = ReadHex(s, pos, 4);
+            out += value ? static_cast<char16_t>(*value) : u'x';
             continue;
         }
         TakeRawChar(s, pos, out); // any other escaped character stands for itself
@@ -149,13 +116,9 @@ bool OnlySpacesFrom(std::string_view s, std::size_t pos) {
     return pos == s.size();
 }
 
+// A text value's data: the characters and their closing zero.
 std::vector<std::uint8_t> StringBytes(std::u16string_view text) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(text.size() * 2 + 2);
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
+    std::vector<std::uint8_t> bytes = Utf16Bytes(text);
     bytes.push_back(0);
     bytes.push_back(0);
     return bytes;
@@ -192,13 +155,8 @@ std::optional<std::uint32_t> ParseTypeSuffix(std::string_view s, std::size_t& po
         return std::nullopt;
     }
     ++pos;
-    std::uint32_t type = 0;
-    int digits = 0;
-    while (pos < s.size() && HexDigit(s[pos]) >= 0 && digits < 8) {
-        type = type * 16 + static_cast<std::uint32_t>(HexDigit(s[pos++]));
-        ++digits;
-    }
-    if (digits == 0 || pos + 1 >= s.size() || s[pos] != ')' || s[pos + 1] != ':') {
+    auto type = ReadHex(s, pos, 8);
+    if (!type || pos + 1 >= s.size() || s[pos] != ')' || s[pos + 1] != ':') {
         return std::nullopt;
     }
     pos += 2;
@@ -220,15 +178,11 @@ std::optional<RegValue> ParseData(std::string_view d) {
         type = *suffix;
     } else if (d.substr(pos, 6) == "dword:") {
         pos += 6;
-        std::uint32_t value = 0;
-        int digits = 0;
-        while (pos < d.size() && HexDigit(d[pos]) >= 0 && digits < 8) {
-            value = value * 16 + static_cast<std::uint32_t>(HexDigit(d[pos++]));
-            ++digits;
-        }
-        if (digits == 0 || !OnlySpacesFrom(d, pos)) {
+        auto dword = ReadHex(d, pos, 8);
+        if (!dword || !OnlySpacesFrom(d, pos)) {
             return std::nullopt;
         }
+        std::uint32_t value = *dword;
         return RegValue{RegDword,
                         {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
                          static_cast<std::uint8_t>(value >> 16),
@@ -669,6 +623,26 @@ std::string EscapeRegString(std::u16string_view text) {
         }
     }
     return out;
+}
+
+std::optional<std::u16string> FindTextValue(std::string_view text, std::string_view keyPath,
+                                            std::string_view valueName) {
+    auto found = FindValue(text, keyPath, valueName);
+    if (!found.Value || (found.Value->Type != RegSz && found.Value->Type != RegExpandSz)) {
+        return std::nullopt;
+    }
+    std::u16string units = Utf16FromBytes(found.Value->Data);
+    return units.substr(0, units.find(u'\0'));
+}
+
+std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(text.size() * 2);
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    return bytes;
 }
 
 std::u16string Utf16FromBytes(const std::vector<std::uint8_t>& bytes) {

@@ -65,8 +65,16 @@ std::optional<std::string> WithStringValue(std::string_view text, std::string_vi
 // (already turned from UTF-16 into UTF-8).
 ValueLookup FindExportedValue(std::string_view exportText, std::string_view valueName);
 
+// A REG_SZ or REG_EXPAND_SZ value's characters up to the first zero; empty when the value
+// is missing or of another type.
+std::optional<std::u16string> FindTextValue(std::string_view text, std::string_view keyPath,
+                                            std::string_view valueName);
+
 // How a text is written between quotes in a registry file.
 std::string EscapeRegString(std::u16string_view text);
+
+// The UTF-16LE bytes of a text, without a closing zero.
+std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text);
 
 // The characters of a UTF-16LE byte run (an odd last byte is dropped).
 std::u16string Utf16FromBytes(const std::vector<std::uint8_t>& bytes);

@@ -175,11 +175,7 @@ bool RegToolAddKey(const fs::path& prefix, std::string_view key) {
     std::u16string text =
         u"\uFEFFWindows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\" +
         Utf8ToUtf16(key) + u"]\r\n";
-    std::string bytes;
-    for (char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
+    std::vector<std::uint8_t> bytes = Utf16Bytes(text);
     int rc = -1;
     if (ReplaceFileContents(scratch->Host / "key.reg", bytes.data(), bytes.size()).empty()) {
         rc = RunRegTool(prefix, {"import", scratch->Dos + "\\key.reg"}, scratch->Host);
