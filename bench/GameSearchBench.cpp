@@ -1,7 +1,7 @@
 // Times the search of the fixed drives for the game against GNU find on the same tree:
 // about 200,000 entries in 2,000 folders, the game last in the search's own order.
+#include "MustRun.h"
 #include "gamelink/GameLocator.h"
-#include "platform/Process.h"
 
 #include <algorithm>
 #include <chrono>
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
             platform::ProcessOptions options;
             options.Argv = {"find", tree.string(), "-iname", name, "-print", "-quit"};
             options.StdoutFile = "/dev/null";
-            platform::RunAndWait(options);
+            MustRun(options);
         });
     };
     double find = findTime("starcraft.exe");

@@ -1,7 +1,7 @@
 // Times writing the game's "Server List" value into a system.reg of a fresh prefix's size
 // against copying that file with cp, and against Wine's own reg tool where wine is installed.
+#include "MustRun.h"
 #include "gamelink/GameServerSetting.h"
-#include "platform/Process.h"
 #include "platform/wine/WineServer.h"
 
 #include <chrono>
@@ -61,7 +61,7 @@ int main() {
     double copy = MillisecondsPer(rounds, [&dir](int) {
         platform::ProcessOptions cp;
         cp.Argv = {"cp", (dir / "system.reg").string(), (dir / "copy.reg").string()};
-        platform::RunAndWait(cp);
+        MustRun(cp);
     });
     std::printf("system.reg: %zu bytes\n", registry.size());
     std::printf("direct write of the value: %.2f ms\n", write);
@@ -80,11 +80,11 @@ int main() {
             add.Environment["WINEDLLOVERRIDES"] = "mscoree,mshtml=";
             add.StdoutFile = dir / "reg.out";
             add.StderrFile = dir / "reg.err";
-            platform::RunAndWait(add);
+            MustRun(add);
             platform::ProcessOptions wait;
             wait.Argv = {"wineserver", "-k"};
             wait.Environment["WINEPREFIX"] = (dir / "wine").string();
-            platform::RunAndWait(wait);
+            MustRun(wait);
         });
         std::printf("wine reg add (cold):       %.2f ms\n", reg);
         std::printf("ratio wine reg / write:    %.1f (aim: over 100)\n", reg / write);

@@ -2,72 +2,35 @@
 
 #include "catalog/DefaultServers.h"
 #include "platform/Exception.h"
-#include "platform/FileSystem.h"
-#include "platform/wine/Prefix.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 TServerData ServerData{};
 TServerFile ServerFile{};
 
-namespace {
-
-void CloseDescriptor() {
-    if (ServerFile.Descriptor >= 0) {
-        close(ServerFile.Descriptor);
-        ServerFile.Descriptor = -1;
-    }
-}
-
-void ReadRecord(int fd) {
-    auto* bytes = reinterpret_cast<char*>(&ServerData);
-    std::size_t done = 0;
-    while (done < ServerRecordSize) {
-        ssize_t n = pread(fd, bytes + done, ServerRecordSize - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break; // a short file: the rest stays zero
-        }
-        done += static_cast<std::size_t>(n);
-    }
-}
-
-} // namespace
-
 void LoadServerData() {
-    CloseDescriptor();
     ServerFile = TServerFile{};
     ServerData = TServerData{};
-    platform::wine::EnsurePrefixSetUp();
-    auto host = platform::wine::MapDosPath(ServerFilePath);
-    if (host && platform::FileExists(*host)) {
+    platform::RecordFile file(ServerFilePath);
+    if (file.Exists()) {
         ServerFile.DosPath = ServerFilePath;
-        ServerFile.HostPath = *host;
         ServerFile.State = TFileState::BoundClosed;
-        int fd = open(host->c_str(), O_RDWR | O_CLOEXEC);
-        if (fd >= 0) {
-            ReadRecord(fd);
-            ServerFile.Descriptor = fd;
-            ServerFile.State = TFileState::Open;
-        } else if (int readOnly = open(host->c_str(), O_RDONLY | O_CLOEXEC); readOnly >= 0) {
-            // A file we may not write still holds the user's catalogue: show it.
-            ReadRecord(readOnly);
-            close(readOnly);
+        if (auto read = file.OpenAndRead(&ServerData, ServerRecordSize); !read) {
+            // Nothing is reported to the player: the catalogue shows what could be read.
+            platform::ReportReason(std::string("Cannot open file ") + ServerFilePath, read.Error());
         }
+        if (file.Held()) {
+            ServerFile.State = TFileState::Open;
+        }
+        ServerFile.File.emplace(std::move(file));
         return;
     }
-    int fd = host ? open(host->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666) : -1;
-    if (fd < 0) {
-        throw EFCreateError(std::string("Cannot create file ") + ServerFilePath);
+    if (auto created = file.CreateEmpty(); !created) {
+        std::string text = std::string("Cannot create file ") + ServerFilePath;
+        platform::ReportReason(text, created.Error());
+        throw EFCreateError(text);
     }
-    close(fd);
     ServerFile.DosPath = ServerFilePath;
-    ServerFile.HostPath = *host;
     ServerFile.State = TFileState::BoundClosed;
+    ServerFile.File.emplace(std::move(file));
     SetDefaultServers();
 }
 
@@ -75,25 +38,20 @@ bool SaveServerData() {
     if (ServerFile.State == TFileState::Unbound) {
         return false; // the file could not be created at start, which was reported then
     }
-    CloseDescriptor();
-    ServerFile.State = TFileState::BoundClosed;
-    std::string error =
-        platform::ReplaceFileContents(ServerFile.HostPath, &ServerData, ServerRecordSize);
-    if (!error.empty()) {
-        ServerFile.SaveFailure = "Cannot save file " + ServerFile.DosPath + ": " + error;
+    auto saved = ServerFile.File->Replace(&ServerData, ServerRecordSize);
+    ServerFile.State = ServerFile.File->Held() ? TFileState::Open : TFileState::BoundClosed;
+    if (!saved) {
+        ServerFile.SaveFailure =
+            "Cannot save file " + ServerFile.DosPath + ": " + saved.Error().Text();
+        platform::ReportReason("Cannot save file " + ServerFile.DosPath, saved.Error());
         return false;
-    }
-    int fd = open(ServerFile.HostPath.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd >= 0) {
-        ServerFile.Descriptor = fd;
-        ServerFile.State = TFileState::Open;
     }
     return true;
 }
 
 void CloseServerFile() {
     if (ServerFile.State == TFileState::Open) {
-        CloseDescriptor();
+        ServerFile.File->Close();
         ServerFile.State = TFileState::Closed;
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "catalog/ShortString.h"
+#include "platform/RecordFile.h"
 
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -36,8 +36,7 @@ enum class TFileState { Unbound, BoundClosed, Open, Closed };
 struct TServerFile {
     TFileState State = TFileState::Unbound;
     std::string DosPath;
-    std::filesystem::path HostPath;
-    int Descriptor = -1;
+    std::optional<platform::RecordFile> File; // present once bound
     // Why the last save failed, until someone takes it.
     std::optional<std::string> SaveFailure;
 };
@@ -46,12 +45,13 @@ extern TServerData ServerData;
 extern TServerFile ServerFile;
 
 // Reads the record, or on the first run creates the data file with the factory catalogue.
-// Throws EFCreateError "Cannot create file C:\WINDOWS\Vantorel.dat" when it cannot be made.
+// Throws EFCreateError "Cannot create file C:\WINDOWS\Vantorel.dat" when it cannot be made;
+// the reason goes to the standard error stream.
 void LoadServerData();
 
 // Writes the whole record as the data file's only record. A failure leaves the file as it
-// was and the change in memory; its reason waits in ServerFile.SaveFailure. Returns
-// whether the record is on disk.
+// was and the change in memory; "Cannot save file C:\WINDOWS\Vantorel.dat: " and the
+// reason wait in ServerFile.SaveFailure. Returns whether the record is on disk.
 bool SaveServerData();
 
 void CloseServerFile();

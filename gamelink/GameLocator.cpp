@@ -1,16 +1,14 @@
 #include "gamelink/GameLocator.h"
 
 #include "catalog/ServerData.h"
+#include "platform/DosFiles.h"
 #include "platform/Drives.h"
 #include "platform/Exception.h"
-#include "platform/Files.h"
-#include "platform/wine/Prefix.h"
+#include "platform/Programs.h"
 
 #include <utility>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::function<void()>& Heartbeat() {
     static std::function<void()> heartbeat;
@@ -33,9 +31,9 @@ struct Search {
         }
     }
 
-    void Folder(const std::string& dos, const fs::path& host) {
+    void Folder(const std::string& dos, const platform::FolderLocation& where) {
         Beat();
-        auto scan = Scanner.ScanFolder(host, FileName);
+        auto scan = Scanner.ScanFolder(where, FileName);
         if (scan.Outcome == platform::TFolderScanner::TScanOutcome::EnteredBefore) {
             return;
         }
@@ -47,14 +45,13 @@ struct Search {
             if (!Result.empty()) {
                 return;
             }
-            Folder(dos + sub.Name + "\\", host / sub.HostName);
+            Folder(dos + sub.Name + "\\", sub.Where);
         }
     }
 
     void Start(std::string_view folder) {
-        auto host = platform::wine::MapDosPath(folder);
-        if (host) {
-            Folder(std::string(folder), *host);
+        if (auto where = platform::TFolderScanner::Locate(folder)) {
+            Folder(std::string(folder), *where);
         }
     }
 };
@@ -96,9 +93,9 @@ void LaunchGame(const std::function<void(const std::string&)>& setStatus) {
         setStatus(GameNotFoundText);
         return;
     }
-    try {
-        platform::wine::StartWithWine(path);
-    } catch (const EOSError& e) {
-        throw EOSError("Starcraft could not be started from " + path + ": " + e.what());
+    if (auto started = platform::StartProgram(path); !started) {
+        std::string text = "Starcraft could not be started from " + path;
+        platform::ReportReason(text, started.Error());
+        throw EOSError(text + ": " + started.Error().Text());
     }
 }

@@ -15,7 +15,10 @@ std::string ValueError(const char* what) {
 
 std::string ReadGameServerSetting() {
     platform::TRegistry registry;
-    registry.OpenKey(GameSettingKey); // a key that cannot be opened reads as no value
+    if (auto opened = registry.OpenKey(GameSettingKey); !opened) {
+        // A key that cannot be opened reads as no value.
+        platform::ReportReason(std::string("Cannot open HKLM\\") + GameSettingKey, opened.Error());
+    }
     if (!registry.ValueExists(GameSettingValue)) {
         return {};
     }
@@ -36,8 +39,13 @@ std::string ReadGameServerSetting() {
 
 void WriteGameServerSetting(std::string_view text) {
     platform::TRegistry registry;
-    registry.OpenKey(GameSettingKey);
-    if (!registry.WriteString(GameSettingValue, text)) {
-        throw ERegistryException(ValueError("Failed to set data"));
+    auto written = registry.OpenKey(GameSettingKey);
+    if (written) {
+        written = registry.WriteString(GameSettingValue, text);
+    }
+    if (!written) {
+        std::string error = ValueError("Failed to set data");
+        platform::ReportReason(error, written.Error());
+        throw ERegistryException(error);
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Texts of the record and of the game's "A" calls are bytes in Windows-1252; Wine keeps
 // UTF-16 and the host speaks UTF-8. These convert at those edges.
@@ -18,6 +20,12 @@ std::u16string Utf8ToUtf16(std::string_view text);
 // The text with letter case folded as Windows compares names: Latin letters, Latin-1 and
 // Latin Extended-A to upper case.
 std::u16string FoldCase(std::u16string text);
+
+// The UTF-16LE bytes of a text, without a closing zero, as the registry stores texts.
+std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text);
+
+// The characters of a UTF-16LE byte run (an odd last byte is dropped).
+std::u16string Utf16FromBytes(const std::vector<std::uint8_t>& bytes);
 
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);

@@ -1,6 +1,6 @@
 #include "platform/Drives.h"
 
-#include "platform/FileSystem.h"
+#include "platform/HostFiles.h"
 #include "platform/wine/Prefix.h"
 #include "platform/wine/RegistryText.h"
 
@@ -26,7 +26,7 @@ std::string Lower(std::string text) {
 std::string ConfiguredType(const fs::path& prefix, char letter) {
     auto text = ReadWholeFile(prefix / "system.reg");
     if (!text) {
-        return {};
+        return {}; // no registry yet: no drive has a type set
     }
     auto units = wine::FindTextValue(*text, "Software\\Wine\\Drives", std::string{letter, ':'});
     std::string ascii;

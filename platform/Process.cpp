@@ -1,6 +1,6 @@
 #include "platform/Process.h"
 
-#include "platform/Exception.h"
+#include "platform/FileDescriptor.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -74,16 +74,21 @@ public:
     explicit PreparedStart(const ProcessOptions& options)
         : args_(options.Argv), env_(BuildEnvironment(options.Environment)), actions_(options) {
         if (args_.empty()) {
-            throw EOSError("No program to start");
+            problem_ = SystemError{"start", "", EINVAL, "no program named"};
+            return;
         }
         auto program = FindProgram(args_.front());
         if (!program) {
-            throw EOSError("Cannot start " + args_.front() + ": program not found");
+            problem_ = SystemError{"start", args_.front(), ENOENT, "program not found"};
+            return;
         }
         program_ = program->string();
         argv_ = PointersTo(args_);
         envp_ = PointersTo(env_);
     }
+
+    // Why the program cannot be started before any attempt; empty when it can be tried.
+    const std::optional<SystemError>& Problem() const { return problem_; }
 
     // Returns 0 or the error number of the failed start.
     int Start(pid_t& pid) const {
@@ -91,9 +96,7 @@ public:
                            envp_.data());
     }
 
-    std::string Failure(int rc) const {
-        return "Cannot start " + program_ + ": " + std::strerror(rc);
-    }
+    SystemError Failure(int rc) const { return SystemError{"start", program_, rc, {}}; }
 
 private:
     std::vector<std::string> args_;
@@ -102,6 +105,7 @@ private:
     std::string program_;
     std::vector<char*> argv_;
     std::vector<char*> envp_;
+    std::optional<SystemError> problem_;
 };
 
 int WaitFor(pid_t pid) {
@@ -149,51 +153,58 @@ std::optional<std::filesystem::path> FindProgram(const std::string& name) {
     return std::nullopt;
 }
 
-int RunAndWait(const ProcessOptions& options) {
+Result<int> RunAndWait(const ProcessOptions& options) {
     PreparedStart start(options);
+    if (start.Problem()) {
+        return *start.Problem();
+    }
     pid_t pid = 0;
     int rc = start.Start(pid);
     if (rc != 0) {
-        throw EOSError(start.Failure(rc));
+        return start.Failure(rc);
     }
     return WaitFor(pid);
 }
 
-void StartDetached(const ProcessOptions& options) {
+Result<void> StartDetached(const ProcessOptions& options) {
     // The middle process starts the program and exits at once; the program is then
     // adopted by init, which reaps it. The start's outcome comes back through a pipe.
     PreparedStart start(options);
+    if (start.Problem()) {
+        return *start.Problem();
+    }
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
-        throw EOSError(std::string("Cannot start a process: ") + std::strerror(errno));
+        return LastError("pipe");
     }
+    FileDescriptor readEnd(fds[0]);
+    FileDescriptor writeEnd(fds[1]);
     pid_t middle = fork();
     if (middle < 0) {
-        int err = errno;
-        close(fds[0]);
-        close(fds[1]);
-        throw EOSError(std::string("Cannot start a process: ") + std::strerror(err));
+        return LastError("fork");
     }
     if (middle == 0) {
         pid_t pid = 0;
         int rc = start.Start(pid);
-        ssize_t written = write(fds[1], &rc, sizeof rc);
+        ssize_t written = write(writeEnd.Get(), &rc, sizeof rc);
         _exit(written == sizeof rc ? 0 : 1);
     }
-    close(fds[1]);
+    writeEnd.Reset();
     int rc = 0;
     ssize_t n = 0;
     do {
-        n = read(fds[0], &rc, sizeof rc);
+        n = read(readEnd.Get(), &rc, sizeof rc);
     } while (n < 0 && errno == EINTR);
-    close(fds[0]);
     WaitFor(middle);
     if (n != sizeof rc) {
-        throw EOSError("Cannot start " + options.Argv.front());
+        // The middle process died before it could tell.
+        return SystemError{"start", options.Argv.front(), ECHILD,
+                           "the starting process ended early"};
     }
     if (rc != 0) {
-        throw EOSError(start.Failure(rc));
+        return start.Failure(rc);
     }
+    return {};
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -20,13 +22,13 @@ struct ProcessOptions {
     std::filesystem::path StdinFile;
 };
 
-// Runs a program to its end and returns its exit status (128 + signal when killed).
-// Throws EOSError when the program cannot be started at all.
-int RunAndWait(const ProcessOptions& options);
+// Runs a program to its end and returns its exit status (128 + signal when killed), or why
+// it could not be started at all.
+Result<int> RunAndWait(const ProcessOptions& options);
 
 // Starts a program that outlives this call: it is not waited for and leaves no zombie
-// behind. Throws EOSError when the program cannot be started.
-void StartDetached(const ProcessOptions& options);
+// behind.
+Result<void> StartDetached(const ProcessOptions& options);
 
 // The program as a path: one with a slash as it stands, otherwise looked up in PATH.
 std::optional<std::filesystem::path> FindProgram(const std::string& name);

@@ -1,10 +1,11 @@
 #include "platform/Registry.h"
 
 #include "platform/Codepage.h"
-#include "platform/FileSystem.h"
+#include "platform/HostFiles.h"
 #include "platform/wine/Prefix.h"
 #include "platform/wine/WineServer.h"
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace platform {
@@ -23,6 +24,10 @@ std::string FileKeyPath(const std::string& key, bool win64) {
     return key;
 }
 
+SystemError NotARegistry(const fs::path& file) {
+    return SystemError{"read", file.string(), 0, "not a registry file Wine would load"};
+}
+
 bool IsTextType(std::uint32_t type) {
     return type == RegSz || type == RegExpandSz || type == RegMultiSz;
 }
@@ -33,7 +38,7 @@ class TRegistry::Backend {
 public:
     virtual ~Backend() = default;
     virtual ValueLookup Lookup(std::string_view name) = 0;
-    virtual bool WriteString(std::string_view name, std::u16string_view text) = 0;
+    virtual Result<void> WriteString(std::string_view name, std::u16string_view text) = 0;
 };
 
 namespace {
@@ -41,32 +46,43 @@ namespace {
 // No wineserver runs: system.reg itself, edited under the wineserver's lock.
 class SystemRegBackend final : public TRegistry::Backend {
 public:
-    static std::unique_ptr<SystemRegBackend> Open(const fs::path& prefix, const std::string& key,
-                                                  std::unique_ptr<ServerLock> lock) {
+    static Result<std::unique_ptr<TRegistry::Backend>>
+    Open(const fs::path& prefix, const std::string& key, std::unique_ptr<ServerLock> lock) {
         fs::path file = prefix / "system.reg";
         auto content = ReadWholeFile(file);
+        if (!content) {
+            return content.Error();
+        }
+        auto win64 = RegistryArchIsWin64(*content);
+        if (!win64) {
+            return NotARegistry(file);
+        }
         // Full access or none: a registry we may not write counts as not opened.
-        auto win64 = content ? RegistryArchIsWin64(*content) : std::nullopt;
-        if (!win64 || access(file.c_str(), W_OK) != 0 || access(prefix.c_str(), W_OK) != 0) {
-            return nullptr;
+        for (const fs::path& needed : {file, prefix}) {
+            if (access(needed.c_str(), W_OK) != 0) {
+                return LastError("write", needed);
+            }
         }
         std::string keyPath = FileKeyPath(key, *win64);
         auto backend = std::unique_ptr<SystemRegBackend>(
             new SystemRegBackend(file, keyPath, std::move(*content), std::move(lock)));
-        if (!backend->EnsureKey()) {
-            return nullptr;
+        if (auto ensured = backend->EnsureKey(); !ensured) {
+            return ensured.Error();
         }
-        return backend;
+        return std::unique_ptr<TRegistry::Backend>(std::move(backend));
     }
 
     ValueLookup Lookup(std::string_view name) override {
         return FindValue(text_, AnsiToUtf8(keyPath_), AnsiToUtf8(name));
     }
 
-    bool WriteString(std::string_view name, std::u16string_view text) override {
+    Result<void> WriteString(std::string_view name, std::u16string_view text) override {
         auto changed =
             WithStringValue(text_, AnsiToUtf8(keyPath_), AnsiToUtf8(name), text, RegTime::Now());
-        return changed && Store(std::move(*changed));
+        if (!changed) {
+            return NotARegistry(file_);
+        }
+        return Store(std::move(*changed));
     }
 
 private:
@@ -75,24 +91,27 @@ private:
         : file_(std::move(file)), keyPath_(std::move(keyPath)), text_(std::move(text)),
           lock_(std::move(lock)) {}
 
-    bool EnsureKey() {
+    Result<void> EnsureKey() {
         auto present = HasKey(text_, AnsiToUtf8(keyPath_));
         if (!present) {
-            return false;
+            return NotARegistry(file_);
         }
         if (*present) {
-            return true;
+            return {};
         }
         auto withKey = WithKey(text_, AnsiToUtf8(keyPath_), RegTime::Now());
-        return withKey && Store(std::move(*withKey));
+        if (!withKey) {
+            return NotARegistry(file_);
+        }
+        return Store(std::move(*withKey));
     }
 
-    bool Store(std::string text) {
-        if (!ReplaceFileContents(file_, text.data(), text.size()).empty()) {
-            return false;
+    Result<void> Store(std::string text) {
+        if (auto stored = ReplaceFileContents(file_, text.data(), text.size()); !stored) {
+            return stored;
         }
         text_ = std::move(text);
-        return true;
+        return {};
     }
 
     fs::path file_;
@@ -104,25 +123,29 @@ private:
 // A wineserver runs: it owns the registry, so ask Wine's reg tool.
 class RegToolBackend final : public TRegistry::Backend {
 public:
-    static std::unique_ptr<RegToolBackend> Open(const fs::path& prefix, const std::string& key) {
+    static Result<std::unique_ptr<TRegistry::Backend>> Open(const fs::path& prefix,
+                                                            const std::string& key) {
         std::string utf8Key = AnsiToUtf8(key);
-        if (!RegToolAddKey(prefix, utf8Key)) {
-            return nullptr;
+        if (auto added = RegToolAddKey(prefix, utf8Key); !added) {
+            return added.Error();
         }
-        return std::unique_ptr<RegToolBackend>(new RegToolBackend(prefix, utf8Key));
+        return std::unique_ptr<TRegistry::Backend>(new RegToolBackend(prefix, utf8Key));
     }
 
     ValueLookup Lookup(std::string_view name) override {
         if (!exported_) {
-            exported_ = RegToolExport(prefix_, key_);
-        }
-        if (!exported_) {
-            return {};
+            auto exported = RegToolExport(prefix_, key_);
+            if (!exported) {
+                // The key was there when opened; whoever removed it since, there is no value.
+                ReportReason("reading HKLM\\" + key_, exported.Error());
+                return {};
+            }
+            exported_ = std::move(*exported);
         }
         return FindExportedValue(*exported_, AnsiToUtf8(name));
     }
 
-    bool WriteString(std::string_view name, std::u16string_view text) override {
+    Result<void> WriteString(std::string_view name, std::u16string_view text) override {
         exported_.reset();
         return RegToolSetString(prefix_, key_, AnsiToUtf8(name), Utf16ToUtf8(text));
     }
@@ -143,19 +166,22 @@ TRegistry::~TRegistry() {
     CloseKey();
 }
 
-bool TRegistry::OpenKey(std::string_view key) {
+Result<void> TRegistry::OpenKey(std::string_view key) {
     CloseKey();
     auto prefix = PrefixDir();
     if (!prefix) {
-        return false;
+        return SystemError{"find the Wine prefix", "", ENOENT,
+                           "neither WINEPREFIX nor HOME names one"};
     }
     auto lock = std::make_unique<ServerLock>();
-    if (lock->Acquire(*prefix)) {
-        backend_ = SystemRegBackend::Open(*prefix, std::string(key), std::move(lock));
-    } else {
-        backend_ = RegToolBackend::Open(*prefix, std::string(key));
+    auto opened = lock->Acquire(*prefix)
+                      ? SystemRegBackend::Open(*prefix, std::string(key), std::move(lock))
+                      : RegToolBackend::Open(*prefix, std::string(key));
+    if (!opened) {
+        return opened.Error();
     }
-    return backend_ != nullptr;
+    backend_ = std::move(*opened);
+    return {};
 }
 
 void TRegistry::CloseKey() {
@@ -199,8 +225,11 @@ std::optional<RegValue> TRegistry::ReadData(std::string_view name) {
     return value;
 }
 
-bool TRegistry::WriteString(std::string_view name, std::string_view ansiText) {
-    return backend_ != nullptr && backend_->WriteString(name, AnsiToUtf16(ansiText));
+Result<void> TRegistry::WriteString(std::string_view name, std::string_view ansiText) {
+    if (!backend_) {
+        return SystemError{"write", std::string(name), EBADF, "the key is not open"};
+    }
+    return backend_->WriteString(name, AnsiToUtf16(ansiText));
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Result.h"
 #include "platform/wine/RegistryText.h"
 
 #include <cstddef>
@@ -22,11 +23,10 @@ public:
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;
 
-    // Opens the key with full access, creating it (and its parents) when missing. False
+    // Opens the key with full access, creating it (and its parents) when missing. Fails
     // when that cannot be done, for instance when the registry may not be written.
-    bool OpenKey(std::string_view key);
+    Result<void> OpenKey(std::string_view key);
     void CloseKey();
-    bool IsOpen() const { return backend_ != nullptr; }
 
     bool ValueExists(std::string_view name);
 
@@ -40,8 +40,8 @@ public:
     // Empty when the value is missing or its data cannot be read.
     std::optional<wine::RegValue> ReadData(std::string_view name);
 
-    // Stores a REG_SZ value over whatever was there. False when it cannot be stored.
-    bool WriteString(std::string_view name, std::string_view ansiText);
+    // Stores a REG_SZ value over whatever was there.
+    Result<void> WriteString(std::string_view name, std::string_view ansiText);
 
     class Backend;
 

@@ -1,7 +1,6 @@
 #include "platform/wine/Prefix.h"
 
 #include "platform/Codepage.h"
-#include "platform/Exception.h"
 #include "platform/Process.h"
 
 #include <algorithm>
@@ -31,7 +30,6 @@ bool Exists(const fs::path& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-// The first entry of the folder equal to name without regard to case, in listing order.
 std::optional<std::string> FindNoCase(const fs::path& folder, const std::string& name) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
     if (!dir) {
@@ -43,12 +41,7 @@ std::optional<std::string> FindNoCase(const fs::path& folder, const std::string&
             hits.emplace_back(entry->d_name);
         }
     }
-    if (hits.empty()) {
-        return std::nullopt;
-    }
-    return *std::min_element(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
-        return CompareNamesNoCase(a, b) < 0;
-    });
+    return CaseTwinWineTakes(hits, name);
 }
 
 } // namespace
@@ -78,10 +71,13 @@ bool PrefixIsSetUp() {
     return dir && Exists(*dir / "system.reg");
 }
 
-void EnsurePrefixSetUp() {
+Result<void> EnsurePrefixSetUp() {
     auto dir = PrefixDir();
-    if (!dir || PrefixIsSetUp()) {
-        return;
+    if (!dir) {
+        return SystemError{"find the Wine prefix", "", 0, "neither WINEPREFIX nor HOME names one"};
+    }
+    if (PrefixIsSetUp()) {
+        return {};
     }
     std::error_code ec;
     fs::path logDir = fs::temp_directory_path(ec);
@@ -94,13 +90,17 @@ void EnsurePrefixSetUp() {
     // Wine's helpers inherit and hold pipes open; files never block the wait.
     options.StdoutFile = logDir / ("vantorel-wineboot-" + std::to_string(getpid()) + ".out");
     options.StderrFile = logDir / ("vantorel-wineboot-" + std::to_string(getpid()) + ".err");
-    try {
-        RunAndWait(options);
-    } catch (const EOSError&) {
-        // No wine: the prefix stays without drives, and whoever needs C: reports that.
-    }
+    auto status = RunAndWait(options);
     fs::remove(options.StdoutFile, ec);
     fs::remove(options.StderrFile, ec);
+    if (!status) {
+        return status.Error();
+    }
+    if (*status != 0) {
+        return SystemError{"wineboot -i", dir->string(), 0,
+                           "exit status " + std::to_string(*status)};
+    }
+    return {};
 }
 
 std::optional<fs::path> MapDosPath(std::string_view dosPath) {
@@ -172,17 +172,13 @@ bool EqualNamesNoCase(std::string_view utf8a, std::string_view utf8b) {
     return Fold(utf8a) == Fold(utf8b);
 }
 
-} // namespace platform::wine
-
-namespace platform::wine {
-
-void StartWithWine(std::string_view dosPath) {
-    ProcessOptions options;
-    options.Argv = {WineProgram(), AnsiToUtf8(dosPath)};
-    if (auto dir = PrefixDir()) {
-        options.Environment["WINEPREFIX"] = dir->string();
+std::optional<std::string> CaseTwinWineTakes(const std::vector<std::string>& listed,
+                                             std::string_view name) {
+    if (listed.empty()) {
+        return std::nullopt;
     }
-    StartDetached(options);
+    auto exact = std::find(listed.begin(), listed.end(), name);
+    return exact != listed.end() ? *exact : listed.front();
 }
 
 } // namespace platform::wine

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The user's Wine prefix stands in for the Windows machine: its drive_c is C:, its
 // system.reg is HKEY_LOCAL_MACHINE, its dosdevices are the drives.
@@ -19,13 +22,13 @@ std::string WineProgram();
 // Whether Wine has set the prefix up (it has a system.reg).
 bool PrefixIsSetUp();
 
-// Asks Wine to set the prefix up when it has not been (wineboot -i, waited for). Does
-// nothing when wine cannot be started: the prefix's drives then simply do not exist.
-void EnsurePrefixSetUp();
+// Asks Wine to set the prefix up when it has not been (wineboot -i, waited for). When wine
+// cannot do it the prefix's drives simply do not exist; the result says why.
+Result<void> EnsurePrefixSetUp();
 
 // The host path of a DOS path such as "C:\WINDOWS\Vantorel.dat" (Windows-1252 text), looked
-// up as Wine does: dosdevices/<drive>, then each component exactly or else the first entry
-// equal to it without regard to case. Components that do not exist are kept as given.
+// up as Wine does: dosdevices/<drive>, then each component as CaseTwinWineTakes chooses.
+// Components that do not exist are kept as given.
 // Empty when the path is not an absolute DOS path or the prefix has no such drive.
 std::optional<std::filesystem::path> MapDosPath(std::string_view dosPath);
 
@@ -33,13 +36,12 @@ std::optional<std::filesystem::path> MapDosPath(std::string_view dosPath);
 int CompareNamesNoCase(std::string_view utf8a, std::string_view utf8b);
 bool EqualNamesNoCase(std::string_view utf8a, std::string_view utf8b);
 
-} // namespace platform::wine
-
-namespace platform::wine {
-
-// Starts a Windows program of the prefix by its DOS path, as its one argument to wine,
-// with WINEPREFIX set and this process's current folder; not waited for. Throws EOSError
-// when wine cannot be started.
-void StartWithWine(std::string_view dosPath);
+// Of a folder's entries equal to name without regard to case, given in the order the
+// folder lists them, the one Wine opens for name: the exact spelling when it is there,
+// otherwise the first the listing yields (Wine reads the folder and stops at the first
+// match, so with both "starcraft" and "STARCRAFT" the listing order decides). Empty when
+// there is none.
+std::optional<std::string> CaseTwinWineTakes(const std::vector<std::string>& listed,
+                                             std::string_view name);
 
 } // namespace platform::wine

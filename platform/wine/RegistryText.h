@@ -73,10 +73,4 @@ std::optional<std::u16string> FindTextValue(std::string_view text, std::string_v
 // How a text is written between quotes in a registry file.
 std::string EscapeRegString(std::u16string_view text);
 
-// The UTF-16LE bytes of a text, without a closing zero.
-std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text);
-
-// The characters of a UTF-16LE byte run (an odd last byte is dropped).
-std::u16string Utf16FromBytes(const std::vector<std::uint8_t>& bytes);
-
 } // namespace platform::wine

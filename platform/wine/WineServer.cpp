@@ -1,8 +1,8 @@
 #include "platform/wine/WineServer.h"
 
 #include "platform/Codepage.h"
-#include "platform/Exception.h"
-#include "platform/FileSystem.h"
+#include "platform/FileDescriptor.h"
+#include "platform/HostFiles.h"
 #include "platform/Process.h"
 #include "platform/wine/Prefix.h"
 #include "platform/wine/RegistryText.h"
@@ -42,10 +42,6 @@ void MakeFolders(const fs::path& folder) {
     }
 }
 
-std::string ReadWhole(const fs::path& path) {
-    return ReadWholeFile(path).value_or("");
-}
-
 std::string Trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
         text.pop_back();
@@ -54,26 +50,40 @@ std::string Trimmed(std::string text) {
 }
 
 // A scratch folder inside the prefix's C: drive, so Wine's tools can name files in it
-// with a DOS path.
-struct Scratch {
-    fs::path Host;
-    std::string Dos;
+// with a DOS path; removed with everything in it when it goes.
+class Scratch {
+public:
+    static Result<Scratch> Make() {
+        auto temp = MapDosPath("C:\\windows\\temp");
+        if (!temp) {
+            return SystemError{"find", "C:\\windows\\temp", ENOENT, "the prefix has no C: drive"};
+        }
+        std::string pattern = (*temp / "vantorel-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            return LastError("create", pattern);
+        }
+        return Scratch(pattern);
+    }
+    Scratch(Scratch&& other) noexcept : host_(std::exchange(other.host_, {})) {}
+    Scratch& operator=(Scratch&&) = delete;
+    ~Scratch() {
+        if (!host_.empty()) {
+            std::error_code ec;
+            fs::remove_all(host_, ec);
+        }
+    }
+
+    const fs::path& Host() const { return host_; }
+    std::string Dos() const { return "C:\\windows\\temp\\" + host_.filename().string(); }
+
+private:
+    explicit Scratch(fs::path host) : host_(std::move(host)) {}
+    fs::path host_;
 };
 
-std::optional<Scratch> MakeScratch() {
-    auto temp = MapDosPath("C:\\windows\\temp");
-    if (!temp) {
-        return std::nullopt;
-    }
-    std::string pattern = (*temp / "vantorel-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        return std::nullopt;
-    }
-    fs::path host(pattern);
-    return Scratch{host, "C:\\windows\\temp\\" + host.filename().string()};
-}
-
-int RunRegTool(const fs::path& prefix, std::vector<std::string> args, const fs::path& logs) {
+// Runs Wine's reg tool; a tool that ran and failed says why in its error output.
+Result<void> RunRegTool(const fs::path& prefix, std::vector<std::string> args,
+                        const fs::path& logs) {
     ProcessOptions options;
     options.Argv = {WineProgram(), "reg"};
     options.Argv.insert(options.Argv.end(), args.begin(), args.end());
@@ -84,11 +94,17 @@ int RunRegTool(const fs::path& prefix, std::vector<std::string> args, const fs::
     // Wine's helper processes inherit and keep pipes open: files only.
     options.StdoutFile = logs / "reg.out";
     options.StderrFile = logs / "reg.err";
-    try {
-        return RunAndWait(options);
-    } catch (const EOSError&) {
-        return -1;
+    auto status = RunAndWait(options);
+    if (!status) {
+        return status.Error();
     }
+    if (*status != 0) {
+        std::string said = Trimmed(ReadWholeFile(options.StderrFile).ValueOr(""));
+        return SystemError{"wine reg " + args.front(), prefix.string(), 0,
+                           "exit status " + std::to_string(*status) +
+                               (said.empty() ? "" : " (" + said + ")")};
+    }
+    return {};
 }
 
 std::string MachineKey(std::string_view key) {
@@ -110,7 +126,8 @@ std::vector<fs::path> ServerDirs(const fs::path& prefix) {
     if (stat(runUser.c_str(), &runStat) == 0 && S_ISDIR(runStat.st_mode)) {
         dirs.push_back(runUser / "wine" / server);
     }
-    std::string name = Trimmed(ReadWhole(prefix / "wineserver"));
+    // A prefix without the file keeps the server folders where Wine puts them by default.
+    std::string name = Trimmed(ReadWholeFile(prefix / "wineserver").ValueOr(""));
     if (!name.empty() && name.find('/') == std::string::npos && name != "." && name != "..") {
         const char* tmp = std::getenv("TMPDIR");
         fs::path base = (tmp != nullptr && *tmp == '/') ? fs::path(tmp) : fs::path("/tmp");
@@ -121,14 +138,12 @@ std::vector<fs::path> ServerDirs(const fs::path& prefix) {
 
 bool ServerRunning(const fs::path& prefix) {
     for (const auto& dir : ServerDirs(prefix)) {
-        int fd = open((dir / "lock").c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            continue;
+        FileDescriptor file(open((dir / "lock").c_str(), O_RDONLY | O_CLOEXEC));
+        if (!file.Valid()) {
+            continue; // no lock file: no server made this folder
         }
         flock lock = LockOnFirstByte(F_WRLCK);
-        bool held = fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-        close(fd);
-        if (held) {
+        if (fcntl(file.Get(), F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK) {
             return true;
         }
     }
@@ -139,36 +154,31 @@ bool ServerLock::Acquire(const fs::path& prefix) {
     Release();
     for (const auto& dir : ServerDirs(prefix)) {
         MakeFolders(dir);
-        int fd = open((dir / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) {
+        FileDescriptor file(open((dir / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        if (!file.Valid()) {
             continue; // a folder we cannot use is one no Wine of ours uses either
         }
         flock lock = LockOnFirstByte(F_WRLCK);
-        if (fcntl(fd, F_SETLK, &lock) != 0) {
-            int error = errno;
-            close(fd);
-            if (error == EACCES || error == EAGAIN) {
+        if (fcntl(file.Get(), F_SETLK, &lock) != 0) {
+            if (errno == EACCES || errno == EAGAIN) {
                 Release();
                 return false;
             }
-            continue;
+            continue; // a lock this file system cannot take guards nothing
         }
-        descriptors_.push_back(fd);
+        descriptors_.push_back(std::move(file));
     }
     return true;
 }
 
 void ServerLock::Release() {
-    for (int fd : descriptors_) {
-        close(fd);
-    }
     descriptors_.clear();
 }
 
-bool RegToolAddKey(const fs::path& prefix, std::string_view key) {
-    auto scratch = MakeScratch();
+Result<void> RegToolAddKey(const fs::path& prefix, std::string_view key) {
+    auto scratch = Scratch::Make();
     if (!scratch) {
-        return false;
+        return scratch.Error();
     }
     // An import of the bare key creates it and nothing else ("reg add" would give it an
     // empty default value, which a key opened on Windows does not get).
@@ -176,50 +186,46 @@ bool RegToolAddKey(const fs::path& prefix, std::string_view key) {
         u"\uFEFFWindows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\" +
         Utf8ToUtf16(key) + u"]\r\n";
     std::vector<std::uint8_t> bytes = Utf16Bytes(text);
-    int rc = -1;
-    if (ReplaceFileContents(scratch->Host / "key.reg", bytes.data(), bytes.size()).empty()) {
-        rc = RunRegTool(prefix, {"import", scratch->Dos + "\\key.reg"}, scratch->Host);
+    if (auto written = ReplaceFileContents(scratch->Host() / "key.reg", bytes.data(), bytes.size());
+        !written) {
+        return written;
     }
-    std::error_code ec;
-    fs::remove_all(scratch->Host, ec);
-    return rc == 0;
+    return RunRegTool(prefix, {"import", scratch->Dos() + "\\key.reg"}, scratch->Host());
 }
 
-bool RegToolSetString(const fs::path& prefix, std::string_view key, std::string_view name,
-                      std::string_view text) {
-    auto scratch = MakeScratch();
+Result<void> RegToolSetString(const fs::path& prefix, std::string_view key, std::string_view name,
+                              std::string_view text) {
+    auto scratch = Scratch::Make();
     if (!scratch) {
-        return false;
+        return scratch.Error();
     }
-    int rc = RunRegTool(prefix,
-                        {"add", MachineKey(key), "/v", std::string(name), "/t", "REG_SZ", "/d",
-                         std::string(text), "/f"},
-                        scratch->Host);
-    std::error_code ec;
-    fs::remove_all(scratch->Host, ec);
-    return rc == 0;
+    return RunRegTool(prefix,
+                      {"add", MachineKey(key), "/v", std::string(name), "/t", "REG_SZ", "/d",
+                       std::string(text), "/f"},
+                      scratch->Host());
 }
 
-std::optional<std::string> RegToolExport(const fs::path& prefix, std::string_view key) {
-    auto scratch = MakeScratch();
+Result<std::string> RegToolExport(const fs::path& prefix, std::string_view key) {
+    auto scratch = Scratch::Make();
     if (!scratch) {
-        return std::nullopt;
+        return scratch.Error();
     }
-    int rc = RunRegTool(prefix, {"export", MachineKey(key), scratch->Dos + "\\key.reg", "/y"},
-                        scratch->Host);
-    std::optional<std::string> text;
-    if (rc == 0) {
-        std::string bytes = ReadWhole(scratch->Host / "key.reg");
-        std::vector<std::uint8_t> raw(bytes.begin(), bytes.end());
-        std::u16string units = Utf16FromBytes(raw);
-        if (!units.empty() && units.front() == 0xFEFF) {
-            units.erase(0, 1);
-        }
-        text = Utf16ToUtf8(units);
+    if (auto exported =
+            RunRegTool(prefix, {"export", MachineKey(key), scratch->Dos() + "\\key.reg", "/y"},
+                       scratch->Host());
+        !exported) {
+        return exported.Error();
     }
-    std::error_code ec;
-    fs::remove_all(scratch->Host, ec);
-    return text;
+    auto bytes = ReadWholeFile(scratch->Host() / "key.reg");
+    if (!bytes) {
+        return bytes.Error();
+    }
+    std::vector<std::uint8_t> raw(bytes->begin(), bytes->end());
+    std::u16string units = Utf16FromBytes(raw);
+    if (!units.empty() && units.front() == 0xFEFF) {
+        units.erase(0, 1);
+    }
+    return Utf16ToUtf8(units);
 }
 
 } // namespace platform::wine

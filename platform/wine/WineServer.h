@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+#include "platform/Result.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,15 +35,15 @@ public:
     void Release();
 
 private:
-    std::vector<int> descriptors_;
+    std::vector<FileDescriptor> descriptors_;
 };
 
 // Wine's reg tool on the prefix's 32-bit view, for a key under HKEY_LOCAL_MACHINE
 // ("Software\\..."), with texts in UTF-8.
-bool RegToolAddKey(const std::filesystem::path& prefix, std::string_view key);
-bool RegToolSetString(const std::filesystem::path& prefix, std::string_view key,
-                      std::string_view name, std::string_view text);
-// The key's export turned into UTF-8 text; empty when the export failed (no such key).
-std::optional<std::string> RegToolExport(const std::filesystem::path& prefix, std::string_view key);
+Result<void> RegToolAddKey(const std::filesystem::path& prefix, std::string_view key);
+Result<void> RegToolSetString(const std::filesystem::path& prefix, std::string_view key,
+                              std::string_view name, std::string_view text);
+// The key's export turned into UTF-8 text (an export fails when there is no such key).
+Result<std::string> RegToolExport(const std::filesystem::path& prefix, std::string_view key);
 
 } // namespace platform::wine

@@ -218,7 +218,7 @@ TEST_F(ServerDataFileTest, CloseServerFileClosesOnlyAnOpenFile) {
     ASSERT_EQ(ServerFile.State, TFileState::Open);
     CloseServerFile();
     EXPECT_EQ(ServerFile.State, TFileState::Closed);
-    EXPECT_EQ(ServerFile.Descriptor, -1);
+    EXPECT_FALSE(ServerFile.File->Held());
 }
 
 class UnsetPrefixTest : public ServerDataFileTest {

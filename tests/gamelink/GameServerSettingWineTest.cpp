@@ -20,7 +20,8 @@ int Wineserver(const char* flag) {
     platform::ProcessOptions options;
     options.Argv = {"wineserver", flag};
     options.Environment["WINEDEBUG"] = "-all";
-    return platform::RunAndWait(options);
+    auto status = platform::RunAndWait(options);
+    return status ? *status : -1;
 }
 
 // Wine's own reading of the value, through its reg tool.
@@ -34,7 +35,7 @@ std::optional<std::string> WineReads() {
     if (!found.Value) {
         return std::nullopt;
     }
-    auto units = platform::wine::Utf16FromBytes(found.Value->Data);
+    auto units = platform::Utf16FromBytes(found.Value->Data);
     units.resize(units.find(u'\0'));
     return platform::Utf16ToAnsi(units);
 }
@@ -64,7 +65,8 @@ TEST(GameServerSettingWineTest, WhileAServerRunsTheValueGoesThroughWine) {
     platform::ProcessOptions persistent;
     persistent.Argv = {"wineserver", "-p"};
     persistent.Environment["WINEPREFIX"] = prefix.string();
-    ASSERT_EQ(platform::RunAndWait(persistent), 0);
+    auto persisted = platform::RunAndWait(persistent);
+    ASSERT_TRUE(persisted && *persisted == 0);
     ASSERT_TRUE(platform::wine::ServerRunning(prefix));
     auto stamp = fs::last_write_time(prefix / "system.reg");
 
@@ -73,8 +75,8 @@ TEST(GameServerSettingWineTest, WhileAServerRunsTheValueGoesThroughWine) {
                    "/f",   "/reg:32"};
     remove.Environment["WINEDEBUG"] = "-all";
     remove.StdoutFile = remove.StderrFile = prefix / "reg-delete.log";
-    platform::RunAndWait(remove);
-    EXPECT_EQ(ReadGameServerSetting(), ""); // opens (and makes) the key on the server
+    ASSERT_TRUE(platform::RunAndWait(remove)); // its status: the key may not be there
+    EXPECT_EQ(ReadGameServerSetting(), "");    // opens (and makes) the key on the server
     auto exported = platform::wine::RegToolExport(prefix, GameSettingKey);
     ASSERT_TRUE(exported);
     EXPECT_FALSE(platform::wine::FindExportedValue(*exported, "").ValueFound); // no default value

@@ -30,16 +30,13 @@ struct SharedPrefix {
         options.Environment["WINEDLLOVERRIDES"] = "mscoree,mshtml=";
         options.StdoutFile = fs::path(pattern) / "wineboot.out";
         options.StderrFile = fs::path(pattern) / "wineboot.err";
-        int rc = platform::RunAndWait(options);
+        auto rc = platform::RunAndWait(options);
         // The registry files are written when the server that wineboot started exits.
         platform::ProcessOptions wait;
         wait.Argv = {"wineserver", "-w"};
         wait.Environment["WINEPREFIX"] = prefix.string();
-        try {
-            platform::RunAndWait(wait);
-        } catch (...) {
-        }
-        if (rc == 0 && fs::exists(prefix / "system.reg")) {
+        auto waited = platform::RunAndWait(wait);
+        if (rc && *rc == 0 && waited && fs::exists(prefix / "system.reg")) {
             dir = prefix;
         }
     }

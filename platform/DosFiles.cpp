@@ -1,7 +1,8 @@
-#include "platform/Files.h"
+#include "platform/DosFiles.h"
 
 #include "platform/Codepage.h"
-#include "platform/FileSystem.h"
+#include "platform/FileDescriptor.h"
+#include "platform/HostFiles.h"
 #include "platform/wine/Prefix.h"
 #include "platform/wine/RegistryText.h"
 
@@ -24,13 +25,12 @@ constexpr unsigned kSystem = 0x4;
 
 // Wine keeps DOS attributes it cannot map in this attribute, as hex text ("0x6").
 unsigned DosAttributes(int dirFd, const char* name) {
-    int fd = openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    FileDescriptor file(openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.Valid()) {
         return 0;
     }
     char value[64] = {};
-    ssize_t n = fgetxattr(fd, "user.DOSATTRIB", value, sizeof value - 1);
-    close(fd);
+    ssize_t n = fgetxattr(file.Get(), "user.DOSATTRIB", value, sizeof value - 1);
     if (n <= 0) {
         return 0;
     }
@@ -39,7 +39,7 @@ unsigned DosAttributes(int dirFd, const char* name) {
 
 bool ShowDotFiles(const fs::path& prefix) {
     auto text = ReadWholeFile(prefix / "user.reg");
-    if (!text) {
+    if (!text) { // a prefix without the file has Wine's default
         return false;
     }
     auto value = wine::FindTextValue(*text, "Software\\Wine", "ShowDotFiles");
@@ -58,8 +58,7 @@ bool SameNameNoCase(std::string_view a, std::string_view b) {
 
 bool DosFileExists(std::string_view dosPath) {
     auto host = wine::MapDosPath(dosPath);
-    struct stat st {};
-    return host && stat(host->c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return host && HostFileExists(*host);
 }
 
 TFolderScanner::TFolderScanner() {
@@ -76,32 +75,38 @@ TFolderScanner::TFolderScanner() {
     }
 }
 
-TFolderScanner::Scan TFolderScanner::ScanFolder(const fs::path& host, std::string_view fileName) {
+std::optional<FolderLocation> TFolderScanner::Locate(std::string_view dosFolder) {
+    auto host = wine::MapDosPath(dosFolder);
+    if (!host) {
+        return std::nullopt;
+    }
+    return FolderLocation{*host};
+}
+
+TFolderScanner::Scan TFolderScanner::ScanFolder(const FolderLocation& folder,
+                                                std::string_view fileName) {
+    const fs::path& host = folder.Host;
     Scan scan;
     std::string wanted = AnsiToUtf8(fileName);
-    int dirFd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    FileDescriptor dirFd(open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat self {};
-    if (dirFd < 0 || fstat(dirFd, &self) != 0) {
-        if (dirFd >= 0) {
-            close(dirFd);
-        }
+    if (!dirFd.Valid() || fstat(dirFd.Get(), &self) != 0) {
         // A folder that cannot be read can still be passed through to a file named exactly.
-        struct stat st {};
-        scan.FileFound = stat((host / wanted).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+        scan.FileFound = HostFileExists(host / wanted);
         return scan;
     }
     if (!entered_.insert({self.st_dev, self.st_ino}).second) {
-        close(dirFd);
         scan.Outcome = TScanOutcome::EnteredBefore;
         return scan;
     }
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(dirFd), closedir);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(dirFd.Get()), closedir);
     if (!dir) {
-        close(dirFd);
         return scan;
     }
+    dirFd.Release(); // the listing owns it now
     scan.Outcome = TScanOutcome::Listed;
     std::vector<std::string> sameName;
+    std::vector<std::string> hostNames;
     while (dirent* entry = readdir(dir.get())) {
         std::string_view name = entry->d_name;
         if (name == "." || name == "..") {
@@ -127,24 +132,27 @@ TFolderScanner::Scan TFolderScanner::ScanFolder(const fs::path& host, std::strin
         if ((DosAttributes(dirfd(dir.get()), entry->d_name) & (kHidden | kSystem)) != 0) {
             continue;
         }
-        scan.Subfolders.push_back({Utf8ToAnsi(name), std::string(name)});
+        hostNames.emplace_back(name);
+        scan.Subfolders.push_back({Utf8ToAnsi(name), FolderLocation{host / name}});
     }
-    std::sort(scan.Subfolders.begin(), scan.Subfolders.end(), [](const auto& a, const auto& b) {
-        return wine::CompareNamesNoCase(a.HostName, b.HostName) < 0;
+    std::vector<std::size_t> order(scan.Subfolders.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&hostNames](std::size_t a, std::size_t b) {
+        return wine::CompareNamesNoCase(hostNames[a], hostNames[b]) < 0;
     });
-    // The path is looked up as Wine does: the exact name, else the first equal without
-    // regard to case.
-    if (!sameName.empty()) {
-        auto exact = std::find(sameName.begin(), sameName.end(), wanted);
-        std::string chosen = exact != sameName.end()
-                                 ? *exact
-                                 : *std::min_element(sameName.begin(), sameName.end(),
-                                                     [](const auto& a, const auto& b) {
-                                                         return wine::CompareNamesNoCase(a, b) < 0;
-                                                     });
+    std::vector<Subfolder> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t i : order) {
+        sorted.push_back(std::move(scan.Subfolders[i]));
+    }
+    scan.Subfolders = std::move(sorted);
+    // The path is looked up as Wine looks it up.
+    if (auto chosen = wine::CaseTwinWineTakes(sameName, wanted)) {
         struct stat st {};
         scan.FileFound =
-            fstatat(dirfd(dir.get()), chosen.c_str(), &st, 0) == 0 && !S_ISDIR(st.st_mode);
+            fstatat(dirfd(dir.get()), chosen->c_str(), &st, 0) == 0 && !S_ISDIR(st.st_mode);
     }
     return scan;
 }

@@ -9,11 +9,17 @@
 #include <utility>
 #include <vector>
 
-// Files and folders of the Windows machine, answered as Wine answers for the prefix.
+// Files and folders of the Windows machine by their DOS paths ("C:\\GAMES\\"), answered as
+// Wine answers for the prefix.
 namespace platform {
 
 // The DOS path names an entry that is not a folder: found by stat alone, never opened.
 bool DosFileExists(std::string_view dosPath);
+
+// Where a folder of the machine is, as the scanner finds it again; opaque to its callers.
+struct FolderLocation {
+    std::filesystem::path Host;
+};
 
 // Reads folders for a search of the drives, each folder once: what the search needs of a
 // folder comes from one read of it. Listings are in Wine's order (without regard to case);
@@ -25,7 +31,7 @@ public:
 
     struct Subfolder {
         std::string Name; // Windows-1252, as the "A" calls give it
-        std::string HostName;
+        FolderLocation Where;
     };
     enum class TScanOutcome { Listed, Unlistable, EnteredBefore };
     struct Scan {
@@ -34,9 +40,12 @@ public:
         std::vector<Subfolder> Subfolders;
     };
 
+    // The folder a DOS path names; empty when its drive does not exist.
+    static std::optional<FolderLocation> Locate(std::string_view dosFolder);
+
     // A folder entered before in this scanner's life is not read again, so that followed
     // links can never make a search go round for ever.
-    Scan ScanFolder(const std::filesystem::path& host, std::string_view fileName);
+    Scan ScanFolder(const FolderLocation& folder, std::string_view fileName);
 
 private:
     using Identity = std::pair<dev_t, ino_t>;

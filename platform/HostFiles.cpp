@@ -1,9 +1,10 @@
-#include "platform/FileSystem.h"
+#include "platform/HostFiles.h"
+
+#include "platform/FileDescriptor.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,27 +13,6 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -57,15 +37,14 @@ mode_t DefaultMode() {
 
 } // namespace
 
-std::string ErrorText(int error) {
-    return std::strerror(error);
-}
-
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+Result<std::string> ReadWholeFile(const fs::path& path) {
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.Valid()) {
+        return LastError("open", path);
+    }
     struct stat st {};
-    if (file.get() < 0 || fstat(file.get(), &st) != 0) {
-        return std::nullopt;
+    if (fstat(file.Get(), &st) != 0) {
+        return LastError("stat", path);
     }
     std::string content;
     // One byte more than the size, so that the end shows without growing the buffer.
@@ -75,12 +54,12 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
         if (done == content.size()) {
             content.resize(done * 2); // the file has grown meanwhile
         }
-        ssize_t n = read(file.get(), content.data() + done, content.size() - done);
+        ssize_t n = read(file.Get(), content.data() + done, content.size() - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
-            return std::nullopt;
+            return LastError("read", path);
         }
         if (n == 0) {
             break;
@@ -91,12 +70,12 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     return content;
 }
 
-bool FileExists(const fs::path& path) {
+bool HostFileExists(const fs::path& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-std::string ReplaceFileContents(const fs::path& path, const void* data, std::size_t size) {
+Result<void> ReplaceFileContents(const fs::path& path, const void* data, std::size_t size) {
     // Write through a link to its target, so that the link stays a link.
     fs::path target = path;
     char resolved[PATH_MAX];
@@ -107,35 +86,43 @@ std::string ReplaceFileContents(const fs::path& path, const void* data, std::siz
     struct stat st {};
     if (stat(target.c_str(), &st) == 0) {
         // The rename would replace even a file that may not be written; honour its mode.
-        Descriptor probe(open(target.c_str(), O_WRONLY | O_CLOEXEC));
-        if (probe.get() < 0) {
-            return ErrorText(errno);
+        FileDescriptor probe(open(target.c_str(), O_WRONLY | O_CLOEXEC));
+        if (!probe.Valid()) {
+            return LastError("open", target);
         }
         mode = st.st_mode & 07777;
     }
     fs::path folder = target.parent_path();
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    Descriptor temp(mkostemp(pattern.data(), O_CLOEXEC));
-    if (temp.get() < 0) {
-        return ErrorText(errno);
+    FileDescriptor temp(mkostemp(pattern.data(), O_CLOEXEC));
+    if (!temp.Valid()) {
+        return LastError("create", pattern);
     }
-    auto fail = [&pattern](int error) {
+    auto fail = [&pattern](const char* operation) {
+        SystemError error = LastError(operation, pattern);
         unlink(pattern.c_str());
-        return ErrorText(error);
+        return error;
     };
-    if (fchmod(temp.get(), mode) != 0 ||
-        !WriteAll(temp.get(), static_cast<const char*>(data), size) || fsync(temp.get()) != 0) {
-        return fail(errno);
+    if (fchmod(temp.Get(), mode) != 0) {
+        return fail("chmod");
     }
-    if (close(temp.release()) != 0) {
-        return fail(errno);
+    if (!WriteAll(temp.Get(), static_cast<const char*>(data), size)) {
+        return fail("write");
+    }
+    if (fsync(temp.Get()) != 0) {
+        return fail("flush");
+    }
+    if (!temp.Close()) {
+        return fail("close");
     }
     if (rename(pattern.c_str(), target.c_str()) != 0) {
-        return fail(errno);
+        return fail("rename");
     }
-    Descriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) {
-        fsync(dir.get());
+    // The new name is on disk only once the folder is; a failure here leaves the new
+    // content in place, so it is no failure of the replace.
+    FileDescriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Valid() && fsync(dir.Get()) != 0) {
+        ReportReason("flushing the folder", LastError("flush", folder));
     }
     return {};
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/FileDescriptor.h"
+#include "platform/Result.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A data file that holds one fixed-size record, at a DOS path of the machine: read once
+// into memory, replaced whole and durably on every save, and held open between saves.
+//
+// The held descriptor is the design's handle that "stays open" between saves; nothing is
+// read or written through it, but it keeps the file's lifecycle (open, closed) the one the
+// design describes, and a Windows build would hold its sharing handle there.
+class RecordFile {
+public:
+    // Binds to the DOS path. The machine is made ready first (Wine sets up a fresh prefix);
+    // why it could not be is told on the standard error stream.
+    explicit RecordFile(std::string_view dosPath);
+
+    const std::string& DosPath() const { return dosPath_; }
+
+    // A file (not a folder) is at the path.
+    bool Exists() const;
+
+    // Creates an empty file at the path and closes it at once.
+    Result<void> CreateEmpty() const;
+
+    // Reads the file's first size bytes into record (a shorter file fills only its start)
+    // and holds the file open for reading and writing; a file that may only be read is
+    // read all the same and not held.
+    Result<void> OpenAndRead(void* record, std::size_t size);
+
+    // Replaces the file's content with the record (closing the held file first) and holds
+    // the new file open again.
+    Result<void> Replace(const void* record, std::size_t size);
+
+    void Close() { held_.Reset(); }
+    bool Held() const { return held_.Valid(); }
+
+private:
+    std::string dosPath_;
+    std::filesystem::path host_; // empty when the path's drive does not exist
+    FileDescriptor held_;
+};
+
+} // namespace platform
