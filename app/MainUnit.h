@@ -5,6 +5,7 @@
 #include "controls/LinkLbl.h"
 #include "controls/TJpgImg.h"
 #include "platform/ui/CheckListBox.h"
+#include "platform/ui/Panel.h"
 
 #include <QAction>
 #include <QMenu>

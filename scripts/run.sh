@@ -8,9 +8,4 @@ bash scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
 
-program=build/default/app/vantorel
-if [ ! -x "$program" ]; then
-    echo "The Vantorel window is not built yet: only the catalogue and its tests exist." >&2
-    exit 1
-fi
-exec "$program"
+exec build/default/app/vantorel

@@ -120,11 +120,3 @@ void TCheckListBox::keyPressEvent(QKeyEvent* event) {
     }
     QListWidget::keyPressEvent(event);
 }
-
-TPanel::TPanel(QWidget* owner) : QWidget(owner) {
-    setAutoFillBackground(true);
-}
-
-void TPanel::SetColor(TColor color) {
-    platform::ui::SetBackgroundColor(*this, color);
-}

@@ -18,7 +18,8 @@ public:
     void SetChecked(int index, bool checked);
     bool Selected(int index) const;
     QString ItemText(int index) const;
-    // The check box of an item, in the list's own coordinates (for tests and hit-testing).
+    // The check box of an item, in the list's own coordinates: the list's hit test, and
+    // where tests click.
     QRect CheckRect(int index);
 
     TNotifyEvent OnClickCheck;
@@ -33,11 +34,4 @@ protected:
 private:
     void ToggleAndRaise(QListWidgetItem* item);
     bool swallowRelease_ = false;
-};
-
-// A plain panel: a coloured rectangle that holds other controls.
-class TPanel : public QWidget {
-public:
-    explicit TPanel(QWidget* owner = nullptr);
-    void SetColor(TColor color);
 };

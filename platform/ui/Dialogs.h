@@ -8,7 +8,7 @@
 // icons and buttons (in the Windows order) of its kind.
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
 enum class TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel };
-enum class TModalResult { mrNone, mrYes, mrNo, mrOK, mrCancel };
+enum class TModalResult { mrYes, mrNo, mrOK, mrCancel };
 
 TModalResult MessageDlg(const QString& text, TMsgDlgType type,
                         std::initializer_list<TMsgDlgBtn> buttons);

@@ -20,7 +20,8 @@ public:
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool value);
 
-    // How often the control's own reaction to a picture change has run.
+    // How often the control's own reaction to a picture change has run: the one sign of
+    // that reaction outside the control, which a repaint alone cannot show (tests read it).
     int PictureReactions() const { return reactions_; }
 
 protected:

@@ -250,7 +250,6 @@ const QImage& TJPEGImage::Bitmap() {
         if (!Decode(data_, OptionsOf(*this), false, decoded, error)) {
             throw EInvalidGraphic("JPEG error: " + error);
         }
-        ++decodes_;
         QImage image(decoded.Width, decoded.Height,
                      decoded.Indexed ? QImage::Format_Indexed8 : QImage::Format_RGB888);
         std::size_t stride =

@@ -44,7 +44,6 @@ public:
     // The decoded picture, decoding first when needed. Throws EInvalidGraphic.
     const QImage& Bitmap();
     bool HasBitmap() const { return bitmap_.has_value(); }
-    int DecodeCount() const { return decodes_; }
 
 private:
     template <typename T> void Set(T& field, T value);
@@ -59,5 +58,4 @@ private:
     bool smoothing_ = true;
     std::optional<QImage> bitmap_;
     std::optional<std::pair<int, int>> size_;
-    int decodes_ = 0;
 };

@@ -25,3 +25,31 @@ TEST(CodepageTest, CharactersOutsideTheCodePageBecomeQuestionMarks) {
     EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\uFFFDx"); // a lone surrogate
     EXPECT_EQ(Utf8ToUtf16("\xff\xc3"), u"\uFFFD\uFFFD");
 }
+
+TEST(CodepageTest, EveryByteFrom0x80To0x9FIsItsWindows1252Character) {
+    // Unassigned bytes keep the control point of their own number, as Windows maps them.
+    const std::u16string expected = u"\u20ac\u0081\u201a\u0192\u201e\u2026\u2020\u2021"
+                                    u"\u02c6\u2030\u0160\u2039\u0152\u008d\u017d\u008f"
+                                    u"\u0090\u2018\u2019\u201c\u201d\u2022\u2013\u2014"
+                                    u"\u02dc\u2122\u0161\u203a\u0153\u009d\u017e\u0178";
+    for (int b = 0x80; b < 0xA0; ++b) {
+        std::string byte(1, static_cast<char>(b));
+        std::u16string one(1, expected[static_cast<std::size_t>(b - 0x80)]);
+        EXPECT_EQ(AnsiToUtf16(byte), one) << std::hex << b;
+        EXPECT_EQ(Utf16ToAnsi(one), byte) << std::hex << b;
+    }
+}
+
+TEST(CodepageTest, EveryLatin1LetterFoldsToItsCapital) {
+    for (char16_t lower = 0xE0; lower <= 0xFE; ++lower) {
+        if (lower == 0xF7) {
+            continue; // the division sign has no case
+        }
+        char16_t upper = static_cast<char16_t>(lower - 0x20);
+        EXPECT_EQ(FoldCase(std::u16string(1, lower)), std::u16string(1, upper)) << int(lower);
+        EXPECT_EQ(FoldCase(std::u16string(1, upper)), std::u16string(1, upper)) << int(upper);
+    }
+    EXPECT_EQ(FoldCase(u"\u00ff"), u"\u0178"); // ÿ's capital lies outside Latin-1
+    EXPECT_EQ(FoldCase(u"\u00f7\u00d7\u00df"), u"\u00f7\u00d7\u00df");
+    EXPECT_EQ(FoldCase(u"starcraft.exe"), u"STARCRAFT.EXE");
+}

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <dirent.h>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -60,3 +62,44 @@ TEST(PrefixTest, NamesSortWithoutRegardToCaseWithExactCaseBreakingTies) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> ListingOrder(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    while (dirent* entry = readdir(dir.get())) {
+        names.emplace_back(entry->d_name);
+    }
+    return names;
+}
+
+} // namespace
+
+// With case twins such as "starcraft" and "STARCRAFT" in one folder, Wine takes the exact
+// spelling, or else the first twin its listing of the folder yields.
+TEST(PrefixTest, OfCaseTwinsTheExactNameOrElseTheFirstListedIsTaken) {
+    testing_support::TempPrefix prefix;
+    fs::path c = prefix.Dir() / "dosdevices" / "c:";
+    // Several names, so that some listing order differs from any sorted order.
+    for (int n = 0; n < 8; ++n) {
+        std::string digit = std::to_string(n);
+        fs::path folder = c / ("f" + digit);
+        for (const char* spelling : {"game", "GAME", "Game", "gAME"}) {
+            fs::create_directories(folder / (spelling + digit));
+        }
+        std::string first;
+        for (const auto& name : ListingOrder(folder)) {
+            if (name != "." && name != "..") {
+                first = name;
+                break;
+            }
+        }
+        std::string dos = "C:\\f" + std::to_string(n) + "\\";
+        EXPECT_EQ(MapDosPath(dos + "gaME" + digit + "\\x"), folder / first / "x") << n;
+        EXPECT_EQ(MapDosPath(dos + "Game" + digit + "\\x"), folder / ("Game" + digit) / "x") << n;
+    }
+    EXPECT_EQ(CaseTwinWineTakes({"B", "b", "a"}, "A"), "B");
+    EXPECT_EQ(CaseTwinWineTakes({"B", "b"}, "b"), "b");
+    EXPECT_FALSE(CaseTwinWineTakes({}, "a"));
+}

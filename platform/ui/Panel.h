@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/ui/Color.h"
+
+#include <QWidget>
+
+// A plain panel: a coloured rectangle that holds other controls.
+class TPanel : public QWidget {
+public:
+    explicit TPanel(QWidget* owner = nullptr);
+    void SetColor(TColor color);
+};

@@ -1,0 +1,189 @@
+// The system.reg grammar read and edited from fixture strings, without files.
+#include "platform/wine/RegistryText.h"
+#include "platform/Codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform::wine;
+
+const std::string kHead =
+    "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n";
+constexpr const char* kKey = "Software\\Battle.net\\Configuration";
+const RegTime kNow{1800000000, 0x1DC0000000000000ULL};
+
+std::vector<std::uint8_t> Text(std::u16string_view text) {
+    auto bytes = platform::Utf16Bytes(text);
+    bytes.push_back(0);
+    bytes.push_back(0);
+    return bytes;
+}
+
+std::string Section(const std::string& lines) {
+    return "[Software\\\\Battle.net\\\\Configuration] 1700000000\n#time=1d9f3c2a0000000\n" + lines;
+}
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    std::uint32_t type;
+    std::vector<std::uint8_t> data;
+};
+
+TEST(RegistryTextTest, EachValueFormReadsAsWineStoresIt) {
+    const ReadCase cases[] = {
+        {"plain string", Section("\"v\"=\"203.0.113.5;x.example\"\n"), RegSz,
+         Text(u"203.0.113.5;x.example")},
+        {"str: prefix", Section("\"v\"=str:\"abc\"\n"), RegSz, Text(u"abc")},
+        {"expandable", Section("\"v\"=str(2):\"%PATH%\"\n"), RegExpandSz, Text(u"%PATH%")},
+        {"multi string", Section("\"v\"=str(7):\"a\\0b\\0\"\n"), RegMultiSz,
+         Text(std::u16string(u"a\0b\0", 4))},
+        {"dword", Section("\"v\"=dword:0000012a\n"), RegDword, {0x2a, 0x01, 0, 0}},
+        {"binary", Section("\"v\"=hex:01,02,ff\n"), RegBinary, {1, 2, 0xff}},
+        {"typed hex", Section("\"v\"=hex(4):2a,00,00,00\n"), RegDword, {0x2a, 0, 0, 0}},
+        {"escapes", Section("\"v\"=\"q\\\"b\\\\t\\tn\\nx\\x263a\\101\\e\"\n"), RegSz,
+         Text(u"q\"b\\t\tn\nx\u263a"
+              u"A\x1b")},
+        {"raw UTF-8", Section("\"v\"=\"h\xc3\xa9te\"\n"), RegSz, Text(u"h\u00e9te")},
+        {"continued hex", Section("\"v\"=hex:01,02,\\\n  03,\\\n  04\n"), RegBinary, {1, 2, 3, 4}},
+        {"CRLF lines", Section("\"v\"=\"crlf\"\r\n\"w\"=\"x\"\r\n"), RegSz, Text(u"crlf")},
+        {"spaces round =", Section("\"v\" = \"sp\"\n"), RegSz, Text(u"sp")},
+    };
+    for (const auto& c : cases) {
+        auto found = FindValue(kHead + c.file, kKey, "v");
+        EXPECT_TRUE(found.KeyFound) << c.name;
+        ASSERT_TRUE(found.ValueFound) << c.name;
+        ASSERT_TRUE(found.Value) << c.name;
+        EXPECT_EQ(found.Value->Type, c.type) << c.name;
+        EXPECT_EQ(found.Value->Data, c.data) << c.name;
+    }
+}
+
+TEST(RegistryTextTest, KeysAndNamesMatchWithoutRegardToCaseAndTheDefaultValueIsAt) {
+    std::string file = kHead + "[SOFTWARE\\\\battle.NET\\\\Configuration] 1\n"
+                               "@=\"default\"\n\"SERVER list\"=\"x\"\n";
+    auto value = FindValue(file, kKey, "Server List");
+    ASSERT_TRUE(value.Value);
+    EXPECT_EQ(value.Value->Data, Text(u"x"));
+    auto byDefault = FindValue(file, kKey, "");
+    ASSERT_TRUE(byDefault.Value);
+    EXPECT_EQ(byDefault.Value->Data, Text(u"default"));
+    EXPECT_EQ(HasKey(file, "software\\BATTLE.net\\configuration"), true);
+    EXPECT_EQ(HasKey(file, "Software\\Battle.net"), false); // a parent has no section
+}
+
+TEST(RegistryTextTest, WhatCannotBeReadIsToldApart) {
+    struct Case {
+        const char* name;
+        std::string file;
+        bool isRegistry, keyFound, valueFound, readable;
+    } cases[] = {
+        {"no key", kHead + "[Software\\\\Other] 1\n\"v\"=\"x\"\n", true, false, false, false},
+        {"no value", kHead + Section("\"w\"=\"x\"\n"), true, true, false, false},
+        {"value cut short", kHead + Section("\"v\"=\"unterminated\n"), true, true, true, false},
+        {"bad dword", kHead + Section("\"v\"=dword:zz\n"), true, true, true, false},
+        {"file cut inside a key line", kHead + "[Software\\\\Battle.net\\\\Conf", false, false,
+         false, false},
+        {"other header", "REGEDIT4\n" + Section("\"v\"=\"x\"\n"), false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HasKey(c.file, kKey).has_value(), c.isRegistry) << c.name;
+        auto found = FindValue(c.file, kKey, "v");
+        EXPECT_EQ(found.KeyFound, c.keyFound) << c.name;
+        EXPECT_EQ(found.ValueFound, c.valueFound) << c.name;
+        EXPECT_EQ(found.Value.has_value(), c.readable) << c.name;
+    }
+}
+
+TEST(RegistryTextTest, TheArchitectureLineCountsOnlyBeforeTheFirstKey) {
+    EXPECT_EQ(RegistryArchIsWin64(kHead + "#arch=win64\n"), true);
+    EXPECT_EQ(RegistryArchIsWin64(kHead + "#arch=win32\n"), false);
+    EXPECT_EQ(RegistryArchIsWin64(kHead + "[A] 1\n#arch=win64\n"), false);
+    EXPECT_EQ(RegistryArchIsWin64("WINE REGISTRY Version 2\r\n#arch=win64\r\n"), true);
+    EXPECT_FALSE(RegistryArchIsWin64("WINE REGISTRY Version 1\n"));
+}
+
+// Wine loads the sections of one key one after the other into the same key, so a value a
+// later section names again overrides the earlier one: that is the value to change.
+TEST(RegistryTextTest, AKeyInTwoSectionsIsReadAndChangedWhereWineTakesItFrom) {
+    std::string first =
+        "[Software\\\\Battle.net\\\\Configuration] 1\n\"v\"=\"first\"\n\"a\"=\"1\"\n";
+    std::string second = "\n[software\\\\battle.net\\\\configuration] 2\n\"v\"=\"second\"\n";
+    std::string file = kHead + first + second;
+    EXPECT_EQ(FindValue(file, kKey, "v").Value->Data, Text(u"second"));
+    EXPECT_EQ(FindValue(file, kKey, "a").Value->Data, Text(u"1"));
+
+    auto changed = WithStringValue(file, kKey, "v", u"new", kNow);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(*changed,
+              kHead + first +
+                  "\n[software\\\\battle.net\\\\configuration] 1800000000\n\"v\"=\"new\"\n");
+    EXPECT_EQ(FindValue(*changed, kKey, "v").Value->Data, Text(u"new"));
+
+    // A value only the first section holds is changed there, and the second left alone.
+    auto other = WithStringValue(file, kKey, "a", u"2", kNow);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(*other, kHead +
+                          "[Software\\\\Battle.net\\\\Configuration] 1800000000\n\"v\"=\"first\"\n"
+                          "\"a\"=\"2\"\n" +
+                          second);
+}
+
+TEST(RegistryTextTest, AnEditChangesOnlyTheValuesLineAndTheKeysTimes) {
+    std::string around = kHead + "[Software\\\\A] 5\n\"v\"=\"keep\"\n\n";
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"replaced", around + Section("\"x\"=\"1\"\n\"v\"=\"old\"\n\"y\"=\"2\"\n"),
+         around + "[Software\\\\Battle.net\\\\Configuration] 1800000000\n#time=1dc0000000000000\n"
+                  "\"x\"=\"1\"\n\"v\"=\"n\\\"e\\\\w\\x00e9\"\n\"y\"=\"2\"\n"},
+        {"continued value replaced whole", around + Section("\"v\"=hex:01,\\\n  02\n\"y\"=\"2\"\n"),
+         around + "[Software\\\\Battle.net\\\\Configuration] 1800000000\n#time=1dc0000000000000\n"
+                  "\"v\"=\"n\\\"e\\\\w\\x00e9\"\n\"y\"=\"2\"\n"},
+        {"added after the last line", around + Section("\"x\"=\"1\"\n\n"),
+         around + "[Software\\\\Battle.net\\\\Configuration] 1800000000\n#time=1dc0000000000000\n"
+                  "\"x\"=\"1\"\n\"v\"=\"n\\\"e\\\\w\\x00e9\"\n\n"},
+        {"CRLF file keeps its other lines", around + Section("\"v\"=\"old\"\r\n\"y\"=\"2\"\r\n"),
+         around + "[Software\\\\Battle.net\\\\Configuration] 1800000000\n#time=1dc0000000000000\n"
+                  "\"v\"=\"n\\\"e\\\\w\\x00e9\"\n\"y\"=\"2\"\r\n"},
+        {"new section", around,
+         around + "\n[Software\\\\Battle.net\\\\Configuration] 1800000000\n#time=1dc0000000000000\n"
+                  "\"v\"=\"n\\\"e\\\\w\\x00e9\"\n"},
+    };
+    for (const auto& c : cases) {
+        auto changed = WithStringValue(c.before, kKey, "v", u"n\"e\\w\u00e9", kNow);
+        ASSERT_TRUE(changed) << c.name;
+        EXPECT_EQ(*changed, c.after) << c.name;
+        EXPECT_EQ(FindValue(*changed, kKey, "v").Value->Data, Text(u"n\"e\\w\u00e9")) << c.name;
+        EXPECT_EQ(FindValue(*changed, "Software\\A", "v").Value->Data, Text(u"keep")) << c.name;
+    }
+    EXPECT_FALSE(WithStringValue(kHead + "[Software\\\\Cut", kKey, "v", u"x", kNow));
+}
+
+TEST(RegistryTextTest, AKeyIsAddedOnlyWhenMissing) {
+    std::string file = kHead + "[Software\\\\A] 5\n";
+    auto added = WithKey(file, kKey, kNow);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(*added, file + "\n[Software\\\\Battle.net\\\\Configuration] 1800000000\n"
+                             "#time=1dc0000000000000\n");
+    EXPECT_EQ(WithKey(*added, "SOFTWARE\\battle.net\\CONFIGURATION", kNow), *added);
+}
+
+TEST(RegistryTextTest, AnExportIsReadFromItsFirstKey) {
+    std::string exported = "Windows Registry Editor Version 5.00\r\n\r\n"
+                           "[HKEY_LOCAL_MACHINE\\Software\\Battle.net\\Configuration]\r\n"
+                           "\"Server List\"=\"a;b\"\r\n\r\n[HKEY_LOCAL_MACHINE\\Other]\r\n"
+                           "\"Server List\"=\"other\"\r\n";
+    auto found = FindExportedValue(exported, "server list");
+    ASSERT_TRUE(found.Value);
+    EXPECT_EQ(found.Value->Data, Text(u"a;b"));
+    EXPECT_FALSE(FindExportedValue(exported, "Missing").ValueFound);
+}
+
+} // namespace
