@@ -12,6 +12,16 @@ namespace {
 constexpr std::string_view kRegistryHeader = "WINE REGISTRY Version 2";
 constexpr std::string_view kExportHeader = "Windows Registry Editor Version 5.00";
 
+// Whether the text's first line (without a CR) is the header; end is where that line ends.
+bool StartsWithHeader(std::string_view text, std::string_view header, std::size_t& end) {
+    end = text.find('\n');
+    std::string_view first = text.substr(0, end);
+    if (!first.empty() && first.back() == '\r') {
+        first.remove_suffix(1);
+    }
+    return first == header;
+}
+
 std::u16string Folded(std::u16string text) {
     return FoldCase(std::move(text));
 }
@@ -298,13 +308,8 @@ QuickMatch QuickKeyMatch(std::string_view line, const std::string& wanted, std::
 // fresh prefix's system.reg has thousands of keys, and one is wanted.
 std::optional<ParsedFile> Parse(std::string_view text, bool exportFormat,
                                 const std::u16string* wantedKey = nullptr) {
-    std::string_view header = exportFormat ? kExportHeader : kRegistryHeader;
-    std::size_t firstEnd = text.find('\n');
-    std::string_view first = text.substr(0, firstEnd);
-    if (!first.empty() && first.back() == '\r') {
-        first.remove_suffix(1);
-    }
-    if (first != header) {
+    std::size_t firstEnd = 0;
+    if (!StartsWithHeader(text, exportFormat ? kExportHeader : kRegistryHeader, firstEnd)) {
         return std::nullopt;
     }
     std::string wantedAscii;
@@ -479,12 +484,8 @@ RegTime RegTime::Now() {
 
 std::optional<bool> RegistryArchIsWin64(std::string_view text) {
     // The preamble alone: the key lines are checked by whoever reads them.
-    std::size_t end = text.find('\n');
-    std::string_view first = text.substr(0, end);
-    if (!first.empty() && first.back() == '\r') {
-        first.remove_suffix(1);
-    }
-    if (first != kRegistryHeader) {
+    std::size_t end = 0;
+    if (!StartsWithHeader(text, kRegistryHeader, end)) {
         return std::nullopt;
     }
     while (end != std::string_view::npos) {

@@ -299,9 +299,9 @@ TEST_F(MainFormTest, LabelButtonsTurnRedUnderThePointer) {
 
 TEST_F(MainFormTest, ASettingOfTheWrongTypeAtStartIsShownAndTheWindowOpensEmpty) {
     WriteFile(Prefix().SystemReg(),
-              "WINE REGISTRY Version "
-              "2\n\n#arch=win64\n\n[Software\\\\Wow6432Node\\\\Battle.net\\\\Configuration] 1\n"
-              "\"Server List\"=dword:00000001\n");
+              testing_support::SystemRegText("win64") +
+                  "\n[Software\\\\Wow6432Node\\\\Battle.net\\\\Configuration] 1\n"
+                  "\"Server List\"=dword:00000001\n");
     Start();
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_EQ(S(Errors[0]), "Invalid data type for 'Server List'");

@@ -34,9 +34,8 @@ bool SetDosAttributes(const fs::path& path, const char* value) {
 
 void SetDriveTypes(const TempPrefix& prefix, const std::string& values) {
     WriteFile(prefix.SystemReg(),
-              "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n"
-              "#arch=win64\n\n[Software\\\\Wine\\\\Drives] 1700000000\n" +
-                  values);
+              testing_support::SystemRegText(
+                  "win64", "\n[Software\\\\Wine\\\\Drives] 1700000000\n" + values));
 }
 
 class GameLocatorTest : public ::testing::Test {
@@ -92,7 +91,9 @@ TEST_F(GameLocatorTest, DrivesAreSearchedInLetterOrderAndOnlyWhenFixed) {
     prefix.AddDrive('d', d);
     prefix.AddDrive('e', e);
     prefix.AddDrive('a', prefix.Dir() / "floppy");
+    prefix.AddDrive('b', prefix.Dir() / "floppy-b");
     Touch(prefix.Dir() / "floppy" / "Starcraft.exe");
+    Touch(prefix.Dir() / "floppy-b" / "Starcraft.exe");
     Touch(e / "Starcraft.exe");
     Touch(d / "Games" / "Starcraft.exe");
     EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "D:\\Games\\Starcraft.exe");
@@ -105,7 +106,16 @@ TEST_F(GameLocatorTest, DrivesAreSearchedInLetterOrderAndOnlyWhenFixed) {
         EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "E:\\Starcraft.exe") << kind;
     }
     SetDriveTypes(prefix, "\"d:\"=\"cdrom\"\n\"e:\"=\"cdrom\"\n");
-    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), ""); // the floppy is never searched
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), ""); // a: and b: are floppies, never searched
+}
+
+TEST_F(GameLocatorTest, SearchFolderSearchesOneTreeAndNamesTheFindAsAsked) {
+    Touch(C() / "Games" / "Old" / "STARCRAFT.EXE");
+    Touch(C() / "Other" / "Starcraft.exe");
+    EXPECT_EQ(SearchFolder("Starcraft.exe", "C:\\Games\\"), "C:\\Games\\Old\\Starcraft.exe");
+    EXPECT_EQ(SearchFolder("Starcraft.exe", "c:\\games\\old\\"), "c:\\games\\old\\Starcraft.exe");
+    EXPECT_EQ(SearchFolder("Starcraft.exe", "C:\\Games\\Old\\Deeper\\"), "");
+    EXPECT_EQ(SearchFolder("Starcraft.exe", "Q:\\"), ""); // no such drive
 }
 
 TEST_F(GameLocatorTest, LinkCyclesEndAndThePrefixItselfIsNeverListed) {
@@ -152,10 +162,14 @@ protected:
         LoadServerData();
         fakeWine = prefix.Dir() / "fake wine";
         log = prefix.Dir() / "launched";
-        // Records its arguments, one a line, its prefix and folder, a while after it starts.
+        // Records its arguments, one a line, its prefix and folder, once the test lets it
+        // go on (or after ten seconds at the latest).
+        release = prefix.Dir() / "release";
         testing_support::WriteScript(fakeWine,
-                                     "sleep 0.3\n{ for a in \"$@\"; do echo \"arg:$a\"; done; "
-                                     "echo \"prefix:$WINEPREFIX\"; echo \"cwd:$(pwd)\"; } > '" +
+                                     "for i in $(seq 200); do [ -e '" + release.string() +
+                                         "' ] && break; sleep 0.05; done\n"
+                                         "{ for a in \"$@\"; do echo \"arg:$a\"; done; "
+                                         "echo \"prefix:$WINEPREFIX\"; echo \"cwd:$(pwd)\"; } > '" +
                                          log.string() + ".tmp'\nmv '" + log.string() + ".tmp' '" +
                                          log.string() + "'\n");
         setenv("WINE", fakeWine.c_str(), 1);
@@ -163,7 +177,8 @@ protected:
     void TearDown() override { CloseServerFile(); }
 
     std::string Launched() {
-        for (int i = 0; i < 100 && !fs::exists(log); ++i) {
+        WriteFile(release, "");
+        for (int i = 0; i < 500 && !fs::exists(log); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return ReadFile(log);
@@ -177,14 +192,15 @@ protected:
 
     fs::path fakeWine;
     fs::path log;
+    fs::path release;
 };
 
 TEST_F(LaunchGameTest, AStoredPathThatExistsIsStartedAsOneArgumentWithoutWaiting) {
     Touch(C() / "Program Files" / "Starcraft" / "starcraft.exe");
     Touch(C() / "Elsewhere" / "Starcraft.exe");
-    auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Launch(), "unchanged");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    // The launch returned while the started program still waits for its release.
+    EXPECT_FALSE(fs::exists(log));
     EXPECT_EQ(Launched(),
               "arg:C:\\Program Files\\Starcraft\\starcraft.exe\nprefix:" + prefix.Dir().string() +
                   "\ncwd:" + fs::current_path().string() + "\n");
@@ -211,6 +227,7 @@ TEST_F(LaunchGameTest, NothingFoundClearsTheSavedPathAndSaysSo) {
     EXPECT_EQ(ServerData.GamePath.str(), "");
     std::string bytes = ReadFile(prefix.DataFile());
     EXPECT_EQ(bytes[0], '\0');
+    WriteFile(release, ""); // a program started now would write at once
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_FALSE(fs::exists(log));
     Touch(C() / "Later" / "Starcraft.exe"); // the next press searches again
@@ -219,12 +236,20 @@ TEST_F(LaunchGameTest, NothingFoundClearsTheSavedPathAndSaysSo) {
     EXPECT_NE(Launched(), "");
 }
 
-TEST_F(LaunchGameTest, AFoundPathTooLongToStoreIsStartedAndNotStored) {
-    std::string folder(90, 'x');
-    Touch(C() / folder / "Starcraft.exe");
-    EXPECT_EQ(Launch(), "unchanged");
-    EXPECT_EQ(ServerData.GamePath.str(), "");
-    EXPECT_EQ(Launched().substr(0, 112), "arg:C:\\" + folder + "\\Starcraft.exe\n");
+TEST_F(LaunchGameTest, AFoundPathIsStoredUpTo80CharactersAndStartedWhateverItsLength) {
+    // "C:\\S\\" + folder + "\\Starcraft.exe" is the folder's length and 19.
+    for (std::size_t length : {80u, 81u, 107u}) {
+        fs::remove_all(C() / "S");
+        std::string folder(length - 19, 'x');
+        Touch(C() / "S" / folder / "Starcraft.exe");
+        std::string path = "C:\\S\\" + folder + "\\Starcraft.exe";
+        ASSERT_EQ(path.size(), length);
+        fs::remove(log);
+        fs::remove(release);
+        EXPECT_EQ(Launch(), "unchanged") << length;
+        EXPECT_EQ(ServerData.GamePath.str(), length <= 80 ? path : "") << length;
+        EXPECT_EQ(Launched().substr(0, length + 5), "arg:" + path + "\n") << length;
+    }
 }
 
 TEST_F(LaunchGameTest, AFailedStartIsAnError) {

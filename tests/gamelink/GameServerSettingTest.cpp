@@ -27,11 +27,7 @@ const std::string kWin32Key = "[Software\\\\Battle.net\\\\Configuration] 1700000
                               "#time=1d9f3c2a0000000\n";
 
 std::string Registry(const std::string& arch, const std::string& body) {
-    std::string head = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n";
-    if (!arch.empty()) {
-        head += "#arch=" + arch + "\n";
-    }
-    return head +
+    return testing_support::SystemRegText(arch) +
            "\n[Software\\\\Wine\\\\Drives] 1700000000\n#time=1d9f3c2a0000000\n"
            "\"d:\"=\"cdrom\"\n\n" +
            body;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +90,34 @@ TEST(GameServerSettingWineTest, WhileAServerRunsTheValueGoesThroughWine) {
     Wineserver("-w");
     EXPECT_FALSE(platform::wine::ServerRunning(prefix));
     EXPECT_EQ(ReadGameServerSetting(), "live;" + kAwkward); // the server saved it on exit
+}
+
+// A 64-bit wine's reg tool works on the 64-bit view unless told otherwise; the game is a
+// 32-bit program and reads the other one.
+TEST(GameServerSettingWineTest, ThroughA64BitWineTheValueStillLandsIn32BitView) {
+    UseRealWine wine;
+    const fs::path wine64 = "/usr/lib/wine/wine64";
+    if (!wine.Available() || !fs::exists(wine64)) {
+        GTEST_SKIP() << "wine64 is not installed";
+    }
+    const fs::path& prefix = *testing_support::RealWinePrefix();
+    platform::ProcessOptions persistent;
+    persistent.Argv = {"wineserver", "-p"};
+    persistent.Environment["WINEPREFIX"] = prefix.string();
+    auto persisted = platform::RunAndWait(persistent);
+    ASSERT_TRUE(persisted && *persisted == 0);
+    ASSERT_TRUE(platform::wine::ServerRunning(prefix));
+    setenv("WINE", wine64.c_str(), 1);
+    const std::string text = "wow64;" + std::to_string(getpid());
+    WriteGameServerSetting(text);
+    Wineserver("-k");
+    Wineserver("-w");
+    std::string saved = testing_support::ReadFile(prefix / "system.reg");
+    auto in32 = platform::wine::FindTextValue(
+        saved, "Software\\Wow6432Node\\Battle.net\\Configuration", GameSettingValue);
+    auto in64 = platform::wine::FindTextValue(saved, GameSettingKey, GameSettingValue);
+    EXPECT_EQ(in32, platform::Utf8ToUtf16(text));
+    EXPECT_NE(in64, platform::Utf8ToUtf16(text));
 }
 
 } // namespace

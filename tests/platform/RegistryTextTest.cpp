@@ -1,6 +1,7 @@
 // The system.reg grammar read and edited from fixture strings, without files.
 #include "platform/wine/RegistryText.h"
 #include "platform/Codepage.h"
+#include "support/TempPrefix.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,7 @@ namespace {
 
 using namespace platform::wine;
 
-const std::string kHead =
-    "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n";
+const std::string kHead = testing_support::SystemRegText("");
 constexpr const char* kKey = "Software\\Battle.net\\Configuration";
 const RegTime kNow{1800000000, 0x1DC0000000000000ULL};
 

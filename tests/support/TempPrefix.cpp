@@ -40,8 +40,7 @@ TempPrefix::TempPrefix(bool setUp) {
     setenv("WINEPREFIX", dir_.c_str(), 1);
     setenv("WINE", (dir_ / "no-wine-here").c_str(), 1);
     if (setUp) {
-        WriteFile(SystemReg(), "WINE REGISTRY Version 2\n;; All keys relative to "
-                               "REGISTRY\\\\Machine\n\n#arch=win64\n");
+        WriteFile(SystemReg(), SystemRegText("win64"));
         fs::create_directories(DriveC() / "windows");
         AddDrive('c', "../drive_c");
     }
@@ -80,6 +79,14 @@ void TempPrefix::OpenToEveryone() {
             fs::permissions(entry.path(), fs::perms::all, fs::perm_options::replace);
         }
     }
+}
+
+std::string SystemRegText(const std::string& arch, const std::string& body) {
+    std::string text = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n";
+    if (!arch.empty()) {
+        text += "#arch=" + arch + "\n";
+    }
+    return text + body;
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -33,6 +33,9 @@ private:
     std::optional<std::string> oldWine_;
 };
 
+// A system.reg as Wine writes it: its header, "#arch=<arch>" unless arch is empty, then body.
+std::string SystemRegText(const std::string& arch, const std::string& body = "");
+
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& content);
 
