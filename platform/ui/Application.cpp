@@ -86,6 +86,7 @@ void ShowErrorBox(const std::string& message) {
         return;
     }
     QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok);
+    box.setFont(FormFont());
     box.exec();
 }
 
