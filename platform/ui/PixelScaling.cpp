@@ -9,7 +9,7 @@
 namespace platform::ui {
 namespace {
 
-// Draws its widget, with the children, into a picture of scale 1 and that enlarged.
+// Draws its widget into a picture of scale 1, and that enlarged.
 class ScaleOneEffect : public QGraphicsEffect {
 public:
     using QGraphicsEffect::QGraphicsEffect;
