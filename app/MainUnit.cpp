@@ -80,7 +80,7 @@ THyperTextBox* MakeTextBox(QWidget* parent, const char* name, int left, int top)
     box->SetCursor(crIBeam);
     box->SetColorLeave(clBlack);
     box->SetColorEnter(clBlack);
-    box->setMaxLength(25);
+    box->SetMaxLength(25);
     QPalette colours = box->palette();
     colours.setColor(QPalette::Base,
                      QApplication::palette().color(QPalette::Base)); // the system's window colour
@@ -225,6 +225,7 @@ void TMainForm::BuildPopupMenu() {
     About1 = PopupMenu->addAction("&About Vantorel");
     N1 = PopupMenu->addSeparator();
     Exit1 = PopupMenu->addAction("E&xit");
+    PopupMenu->setFont(platform::ui::FormFont());
 }
 
 TNotifyEvent TMainForm::Handler(void (TMainForm::*method)(QObject*)) {
@@ -408,7 +409,9 @@ void TMainForm::BtnAboutOKClick(QObject*) {
 }
 
 void TMainForm::Exit1Click(QObject*) {
-    QCoreApplication::quit();
+    // Not quit(): Qt would close the window on its way out, and the closing handler is for
+    // the user's own close.
+    QCoreApplication::exit(0);
 }
 
 void TMainForm::TallowickHomepage1Click(QObject*) {

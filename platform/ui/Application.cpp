@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/PixelScaling.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -57,6 +59,7 @@ QString ApplicationTitle() {
 
 void InitializeApplicationLook() {
     QApplication::setStyle(new WindowsLookStyle);
+    PaintEveryWidgetAtScaleOne();
 }
 
 QFont FormFont() {
@@ -86,6 +89,7 @@ void ShowErrorBox(const std::string& message) {
         return;
     }
     QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok);
+    box.setFont(FormFont());
     box.exec();
 }
 

@@ -14,7 +14,8 @@ namespace platform::ui {
 void SetApplicationTitle(const QString& title);
 QString ApplicationTitle();
 
-// The Windows look on every desktop: the Windows style with the Windows button order.
+// The Windows look on every desktop: the Windows style with the Windows button order, and
+// on a scaled screen the pixels of scale 1, enlarged.
 void InitializeApplicationLook();
 
 // "MS Sans Serif" 8 point: Wine's face where it is installed, else Liberation Sans at the

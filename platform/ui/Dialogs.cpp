@@ -1,5 +1,7 @@
 #include "platform/ui/Dialogs.h"
 
+#include "platform/ui/Application.h"
+
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,6 +40,7 @@ TModalResult MessageDlg(const QString& text, TMsgDlgType type,
         return Handler()(text, type);
     }
     CentredMessageBox box;
+    box.setFont(platform::ui::FormFont());
     box.setText(text);
     switch (type) {
     case TMsgDlgType::mtWarning:

@@ -21,6 +21,7 @@ public:
     std::function<void(QObject* sender, Qt::MouseButton button)> OnMouseDown;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

@@ -3,12 +3,14 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,7 +23,15 @@ struct Seen {
     std::string text;
     std::vector<std::string> buttons; // in the order they stand, left to right
     bool centred = false;
+    bool inFormFont = false; // the text and every button in the window's one font
 };
+
+bool InFormFont(const QWidget* widget) {
+    QFont expected = platform::ui::FormFont();
+    QFontInfo shown(widget->font());
+    return shown.family() == QFontInfo(expected).family() &&
+           shown.pixelSize() == QFontInfo(expected).pixelSize();
+}
 
 // Looks at the modal box once it is up, then answers it.
 std::shared_ptr<Seen>
@@ -40,6 +50,11 @@ LookThenAnswer(std::function<void(QMessageBox*, QList<QAbstractButton*>)> answer
         }
         QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         seen->centred = (box->frameGeometry().center() - screen.center()).manhattanLength() <= 2;
+        seen->inFormFont =
+            InFormFont(box) && std::all_of(buttons.begin(), buttons.end(), InFormFont);
+        for (auto* label : box->findChildren<QLabel*>()) {
+            seen->inFormFont = seen->inFormFont && InFormFont(label);
+        }
         answer(box, buttons);
     });
     return seen;
@@ -54,6 +69,7 @@ TEST(DialogsTest, ConfirmationIsAYesNoQuestionCentredOnTheScreen) {
     EXPECT_EQ(seen->icon, QMessageBox::Question);
     EXPECT_EQ(seen->buttons, (std::vector<std::string>{"&Yes", "&No"}));
     EXPECT_TRUE(seen->centred);
+    EXPECT_TRUE(seen->inFormFont);
 }
 
 TEST(DialogsTest, WarningIsOkCancelAndEscapeDoesNotProceed) {
@@ -65,6 +81,7 @@ TEST(DialogsTest, WarningIsOkCancelAndEscapeDoesNotProceed) {
     EXPECT_EQ(seen->title, "Warning");
     EXPECT_EQ(seen->icon, QMessageBox::Warning);
     EXPECT_EQ(seen->buttons, (std::vector<std::string>{"OK", "Cancel"}));
+    EXPECT_TRUE(seen->inFormFont);
 }
 
 TEST(ErrorBoxTest, AFullStopIsAddedOnlyAfterCharactersThatSortAfterIt) {
@@ -91,6 +108,7 @@ TEST(ErrorBoxTest, TheGuardShowsTheErrorInTheApplicationsBox) {
     EXPECT_EQ(seen->icon, QMessageBox::Critical);
     EXPECT_EQ(seen->buttons, (std::vector<std::string>{"OK"}));
     EXPECT_EQ(seen->text, "Cannot create file C:\\WINDOWS\\Vantorel.dat.");
+    EXPECT_TRUE(seen->inFormFont);
 }
 
 } // namespace

@@ -4,7 +4,13 @@
 #include "gamelink/GameServerSetting.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFontInfo>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -174,6 +180,84 @@ TEST_F(MainFormTest, EditingTheCurrentEntrysListKeepsItCurrent) {
     EXPECT_EQ(SettingOnDisk(), defaults::GamePulseIPs); // not rewritten until chosen again
 }
 
+// Lists longer than the boxes' typing limit come from older versions, other copies of the
+// program or a hand-edited file; showing them for editing must not cut them.
+TEST_F(MainFormTest, EditThenOkKeepsALongEntryByteForByte) {
+    const std::string lists[] = {
+        "192.0.2.1;192.0.2.2;192.0.2.3;192.0.2.4;192.0.2.5;192.0.2.6", // 59
+        "198.51.100.200;" + std::string(185, 'a'),                     // 200: the field is full
+    };
+    Start();
+    for (const std::string& ips : lists) {
+        AddServer("Twenty characters!!!", ips); // the name at its full 20 too
+    }
+    Start(); // as loaded from the file
+    for (int slot : {5, 6}) {
+        const std::string& ips = lists[slot - 5];
+        ClickText(slot - 1);
+        Click(F().BtnEdit);
+        EXPECT_EQ(S(F().IPbox->text()), ips);
+        Click(F().BtnOk);
+        EXPECT_TRUE(ListMode());
+        EXPECT_EQ(OnDisk().ServerIPs[slot].str(), ips);
+        EXPECT_EQ(OnDisk().ServerNames[slot].str(), "Twenty characters!!!");
+    }
+}
+
+TEST_F(MainFormTest, TheBoxesLimitOnlyWhatTheUserPutsIn) {
+    using Put = std::function<void(QLineEdit*, const QString&)>;
+    struct Way {
+        const char* name;
+        Put put;
+    } ways[] = {
+        {"typing", [](QLineEdit* box, const QString& text) { QTest::keyClicks(box, text); }},
+        {"pasting",
+         [](QLineEdit* box, const QString& text) {
+             QGuiApplication::clipboard()->setText(text);
+             QTest::keySequence(box, QKeySequence::Paste);
+         }},
+        {"an input method",
+         [](QLineEdit* box, const QString& text) {
+             QInputMethodEvent commit;
+             commit.setCommitString(text);
+             QApplication::sendEvent(box, &commit);
+         }},
+        {"dropping",
+         [](QLineEdit* box, const QString& text) {
+             QMimeData data;
+             data.setText(text);
+             QDropEvent drop(QPointF(box->width() - 2, 5), Qt::CopyAction, &data, Qt::LeftButton,
+                             {});
+             // Straight to the box: the application only routes drops that a drag started.
+             static_cast<QObject*>(box)->event(&drop);
+         }},
+    };
+    const QString overLong = QString(30, 'x');
+    Start();
+    Click(F().BtnAdd);
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (QLineEdit* box :
+             {static_cast<QLineEdit*>(F().NameBox), static_cast<QLineEdit*>(F().IPbox)}) {
+            box->setText(overLong); // set by the program: kept whole
+            box->end(false);
+            way.put(box, "abc");
+            EXPECT_EQ(box->text(), overLong);
+            box->backspace(); // still over the limit: still nothing goes in
+            way.put(box, "abc");
+            EXPECT_EQ(box->text(), QString(29, 'x'));
+            box->setText(QString(22, 'y'));
+            box->end(false);
+            way.put(box, "abcdef");
+            EXPECT_EQ(box->text(), QString(22, 'y') + "abc");
+        }
+    }
+    F().NameBox->setText(overLong);
+    F().NameBox->selectAll(); // typing over the whole text is within the limit again
+    QTest::keyClicks(F().NameBox, "New");
+    EXPECT_EQ(S(F().NameBox->text()), "New");
+}
+
 TEST_F(MainFormTest, RenamingTheCurrentEntryFallsBackToTheFirst) {
     Start();
     ClickCheckBox(2);
@@ -256,6 +340,29 @@ TEST_F(MainFormTest, AboutModeAlsoOverAnOpenEntryPanel) {
     EXPECT_EQ(S(Status()), "Add New Starcraft Server");
 }
 
+// The face has no bold strike; the title is emboldened as the platform does it, so no
+// stroke of it is a single pixel wide.
+TEST_F(MainFormTest, TheAboutTitleIsBold) {
+    Start();
+    F().About1->trigger();
+    QImage title = F().AboutPanel->grab(F().Label1->geometry()).toImage();
+    int limePixels = 0;
+    for (int y = 0; y < title.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x <= title.width(); ++x) {
+            bool lime = x < title.width() && title.pixelColor(x, y) == QColor(0, 255, 0);
+            limePixels += lime ? 1 : 0;
+            if (lime) {
+                ++run;
+            } else {
+                EXPECT_NE(run, 1) << "a one-pixel stroke at " << x - 1 << "," << y;
+                run = 0;
+            }
+        }
+    }
+    EXPECT_GT(limePixels, 100);
+}
+
 TEST_F(MainFormTest, LinksGoToTheOpenService) {
     Start();
     F().TallowickHomepage1->trigger();
@@ -283,6 +390,10 @@ TEST_F(MainFormTest, ARightClickAnywhereOpensTheSevenItemMenu) {
         EXPECT_EQ(texts,
                   (std::vector<std::string>{"&Reset Servers", "-", "Tallowick Homepage",
                                             "&Quorrin Homepage", "&About Vantorel", "-", "E&xit"}));
+        // In the window's own font, not the desktop's.
+        EXPECT_EQ(QFontInfo(menu->font()).family(), QFontInfo(F().LblStatus->font()).family());
+        EXPECT_EQ(QFontInfo(menu->font()).pixelSize(),
+                  QFontInfo(F().LblStatus->font()).pixelSize());
         menu->close();
     }
     EXPECT_EQ(SelectedItem(), -1); // the right click selected nothing
@@ -395,7 +506,10 @@ TEST_F(MainFormTest, TheWindowPaintsWithTheWaitPointerWhileTheDrivesAreSearched)
 TEST_F(MainFormTest, ExitLeavesTheDataFileWholeWithoutClosing) {
     Start();
     ClickCheckBox(3);
-    F().Exit1->trigger();
+    // Through the real message loop: quitting it is where Qt could close the window.
+    QTimer::singleShot(0, F().Exit1, &QAction::trigger);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(F().isVisible());
     EXPECT_EQ(ServerFile.State, TFileState::Open); // the closing handler did not run
     EXPECT_EQ(OnDisk().CurrentServer.str(), "X-Force");
     EXPECT_EQ(fs::file_size(Prefix().DataFile()), 2322u);
