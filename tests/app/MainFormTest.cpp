@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <functional>
 
+using namespace platform::ui;
+
 namespace {
 
 namespace fs = std::filesystem;

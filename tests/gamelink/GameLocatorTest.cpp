@@ -139,9 +139,7 @@ TEST_F(GameLocatorTest, ALongSearchLetsTheWindowBreathe) {
         fs::create_directories(C() / ("f" + std::to_string(i)));
     }
     int beats = 0;
-    SetSearchHeartbeat([&beats] { ++beats; });
-    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "");
-    SetSearchHeartbeat(nullptr);
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe", [&beats] { ++beats; }), "");
     EXPECT_GE(beats, 2);
 }
 
