@@ -442,6 +442,9 @@ TEST_F(MainFormTest, AFailedSaveIsToldOnceTheCommandIsDone) {
     ClickCheckBox(2);
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_EQ(S(Errors[0]).rfind("Cannot save file C:\\WINDOWS\\Vantorel.dat: ", 0), 0u);
+    // The reason follows: what failed, on which host file, and the system's word for it.
+    EXPECT_TRUE(S(Errors[0]).ends_with("/drive_c/windows/Vantorel.dat: Is a directory."))
+        << S(Errors[0]);
     EXPECT_EQ(S(Errors[0]).back(), '.');
     EXPECT_EQ(S(Status()), "Current Server - GX"); // the command ran to its end
 }

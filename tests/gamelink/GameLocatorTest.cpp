@@ -261,6 +261,8 @@ TEST_F(LaunchGameTest, AFailedStartIsAnError) {
             std::string(e.what()).find("Starcraft could not be started from C:\\Program Files"),
             std::string::npos)
             << e.what();
+        EXPECT_TRUE(std::string(e.what()).ends_with("no-such-wine: No such file or directory"))
+            << e.what();
     }
 }
 
