@@ -1,7 +1,7 @@
 #include "gamelink/GameLocator.h"
 #include "catalog/ServerData.h"
 #include "platform/Exception.h"
-#include "platform/Files.h"
+#include "platform/DosFiles.h"
 #include "support/RealWine.h"
 #include "support/TempPrefix.h"
 #include "support/Unprivileged.h"
