@@ -2,6 +2,7 @@
 
 #include "platform/Codepage.h"
 #include "platform/Process.h"
+#include "platform/wine/SetUpWatch.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -90,6 +91,8 @@ Result<void> EnsurePrefixSetUp() {
     // Wine's helpers inherit and hold pipes open; files never block the wait.
     options.StdoutFile = logDir / ("vantorel-wineboot-" + std::to_string(getpid()) + ".out");
     options.StderrFile = logDir / ("vantorel-wineboot-" + std::to_string(getpid()) + ".err");
+    SetUpWatched watched(*dir); // the user sees the wait, not a still screen
+    options.WhileWaiting = watched.Waiting();
     auto status = RunAndWait(options);
     fs::remove(options.StdoutFile, ec);
     fs::remove(options.StderrFile, ec);
