@@ -163,6 +163,7 @@ TEST(ServerWineTest, AVersionMismatchNamesBothWinesAndIsNotRetriedWithAnother) {
     setenv("WINE", (prefix.Dir() / "wine").c_str(), 1);
     HeldServerLock server(prefix.Dir(), other.bin / "wineserver");
     ASSERT_GT(server.Pid(), 0);
+    ASSERT_TRUE(platform::wine::ServerRunning(prefix.Dir()));
 
     auto written = platform::wine::RegToolSetString(
         prefix.Dir(), "Software\\Battle.net\\Configuration", "Server List", "x");
