@@ -1,5 +1,5 @@
 #pragma once
 
-// What the program sets up before its window: the look, the title "Vantorel", and failed
-// saves reported after each command.
+// What the program sets up before its window: the look, the title "Vantorel", the desktop
+// entry its windows belong to, and failed saves reported after each command.
 void PrepareApplication();

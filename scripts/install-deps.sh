@@ -10,6 +10,8 @@ packages=(
     libjpeg62-turbo-dev
     wine wine64
     fonts-wine fonts-liberation
+    desktop-file-utils appstream
+    dpkg-dev lintian file binutils
 )
 
 missing=()
