@@ -28,7 +28,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     endforeach()
     file(WRITE "${work}/DEBIAN/md5sums" "${sums}")
 
-    execute_process(COMMAND dpkg-deb --root-owner-group -Zxz --build "${work}" "${package}"
+    execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip --build "${work}" "${package}"
                     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE_RECURSE "${work}")
 endforeach()
