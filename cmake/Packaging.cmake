@@ -44,7 +44,7 @@ include(CPack)
 
 add_test(NAME installed_tree_validates
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/check-installed-tree.sh
-            ${CMAKE_BINARY_DIR} io.github.vantorel.Vantorel ${VANTOREL_INSTALL_PROGRAMDIR})
+            ${CMAKE_BINARY_DIR} ${VANTOREL_APP_ID} ${VANTOREL_INSTALL_PROGRAMDIR})
 set_tests_properties(installed_tree_validates PROPERTIES LABELS packaging)
 
 # A package of the sanitizer build is no package anyone installs.
