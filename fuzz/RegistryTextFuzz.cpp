@@ -1,0 +1,171 @@
+// The system.reg reader and editor. An input is a registry text, optionally followed by a
+// zero byte and a trailer that says what to write: a mode byte, then the key path, the
+// value name and the data (UTF-8), separated by 0x01 bytes. For a text that reads as a
+// registry file, the value written reads back as written, every other value reads as it
+// did, and writing the same again changes nothing.
+#include "fuzz/Check.h"
+#include "platform/Codepage.h"
+#include "platform/wine/RegistryText.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+using namespace platform::wine;
+
+struct KeyInText {
+    std::string Path;
+    std::vector<std::string> Names;
+};
+
+// A name between quotes or brackets, with the escapes that matter for finding it again.
+// Others stay as they are: a name read wrongly only queries a value that is not there,
+// before and after alike.
+std::string ReadName(std::string_view line, std::size_t pos, char terminator) {
+    std::string out;
+    while (pos < line.size() && line[pos] != terminator) {
+        if (line[pos] == '\\' && pos + 1 < line.size()) {
+            char next = line[pos + 1];
+            if (next != '\\' && next != terminator && next != '[' && next != ']' && next != '"') {
+                out += '\\';
+            }
+            out += next;
+            pos += 2;
+            continue;
+        }
+        out += line[pos++];
+    }
+    return out;
+}
+
+// The keys and value names of the text, as a reader of its lines would see them.
+std::vector<KeyInText> KeysOf(std::string_view text) {
+    std::vector<KeyInText> keys;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        std::string_view line = text.substr(pos, end == std::string_view::npos ? end : end - pos);
+        pos = end == std::string_view::npos ? text.size() : end + 1;
+        if (line.empty()) {
+            continue;
+        }
+        if (line[0] == '[') {
+            keys.push_back({ReadName(line, 1, ']'), {}});
+        } else if (!keys.empty() && line[0] == '"') {
+            keys.back().Names.push_back(ReadName(line, 1, '"'));
+        } else if (!keys.empty() && line[0] == '@') {
+            keys.back().Names.emplace_back();
+        }
+    }
+    return keys;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return FoldCase(Utf8ToUtf16(a)) == FoldCase(Utf8ToUtf16(b));
+}
+
+bool SameLookup(const ValueLookup& a, const ValueLookup& b) {
+    if (a.KeyFound != b.KeyFound || a.ValueFound != b.ValueFound ||
+        a.Value.has_value() != b.Value.has_value()) {
+        return false;
+    }
+    return !a.Value || (a.Value->Type == b.Value->Type && a.Value->Data == b.Value->Data);
+}
+
+std::vector<std::string_view> SplitTrailer(std::string_view trailer) {
+    std::vector<std::string_view> parts;
+    std::size_t pos = 0;
+    while (parts.size() < 2) {
+        std::size_t cut = trailer.find('\x01', pos);
+        if (cut == std::string_view::npos) {
+            break;
+        }
+        parts.push_back(trailer.substr(pos, cut - pos));
+        pos = cut + 1;
+    }
+    parts.push_back(trailer.substr(pos));
+    while (parts.size() < 3) {
+        parts.emplace_back();
+    }
+    return parts;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::size_t zero = input.rfind('\0');
+    std::string_view text = input.substr(0, zero);
+    // Without a trailer: the first value of the first key, or "Server List" there.
+    std::uint8_t mode = 0x03;
+    std::vector<std::string_view> parts = {"", "Server List", "203.0.113.7;\"quoted\"\\x"};
+    if (zero != std::string_view::npos && zero + 1 < input.size()) {
+        mode = static_cast<std::uint8_t>(input[zero + 1]);
+        parts = SplitTrailer(input.substr(zero + 2));
+    }
+
+    std::vector<KeyInText> keys = KeysOf(text);
+    std::string keyPath(parts[0]);
+    std::string valueName(parts[1]);
+    if ((mode & 0x01) != 0 && !keys.empty()) {
+        const KeyInText& key = keys[(mode >> 2) % keys.size()];
+        keyPath = key.Path;
+        if ((mode & 0x02) != 0 && !key.Names.empty()) {
+            valueName = key.Names[(mode >> 5) % key.Names.size()];
+        }
+    }
+    std::u16string value = (mode & 0x80) != 0 ? AnsiToUtf16(parts[2]) : Utf8ToUtf16(parts[2]);
+    const RegTime now{1700000000, 133444736000000000ULL};
+
+    std::optional<bool> win64 = RegistryArchIsWin64(text);
+    std::optional<bool> hadKey = HasKey(text, keyPath);
+    std::optional<std::string> written = WithStringValue(text, keyPath, valueName, value, now);
+    FUZZ_CHECK(written.has_value() == hadKey.has_value());
+    if (!written) {
+        FUZZ_CHECK(!WithKey(text, keyPath, now).has_value());
+        return 0;
+    }
+    FUZZ_CHECK(win64.has_value());
+    FUZZ_CHECK(RegistryArchIsWin64(*written) == win64);
+    FUZZ_CHECK(HasKey(*written, keyPath) == true);
+
+    ValueLookup back = FindValue(*written, keyPath, valueName);
+    std::vector<std::uint8_t> expected = Utf16Bytes(value);
+    expected.insert(expected.end(), {0, 0});
+    FUZZ_CHECK(back.KeyFound && back.ValueFound && back.Value.has_value());
+    FUZZ_CHECK(back.Value->Type == RegSz);
+    FUZZ_CHECK(back.Value->Data == expected);
+    std::u16string upToZero = value.substr(0, value.find(u'\0'));
+    FUZZ_CHECK(FindTextValue(*written, keyPath, valueName) == upToZero);
+
+    // Every other value of the text reads as before, and so does one that is not there.
+    std::size_t queries = 0;
+    for (const auto& key : keys) {
+        std::vector<std::string> names = key.Names;
+        names.emplace_back("\x01not there");
+        for (const auto& name : names) {
+            if (++queries > 200) {
+                break;
+            }
+            if (SameName(key.Path, keyPath) && SameName(name, valueName)) {
+                continue;
+            }
+            FUZZ_CHECK(
+                SameLookup(FindValue(text, key.Path, name), FindValue(*written, key.Path, name)));
+        }
+    }
+
+    FUZZ_CHECK(WithStringValue(*written, keyPath, valueName, value, now) == written);
+    FUZZ_CHECK(WithKey(*written, keyPath, now) == written);
+    std::optional<std::string> withKey = WithKey(text, keyPath, now);
+    FUZZ_CHECK(withKey.has_value());
+    FUZZ_CHECK(HasKey(*withKey, keyPath) == true);
+    FUZZ_CHECK(*hadKey == (*withKey == text));
+    return 0;
+}
