@@ -24,24 +24,59 @@ struct KeyInText {
     std::vector<std::string> Names;
 };
 
-// A name between quotes or brackets, with the escapes that matter for finding it again.
-// Others stay as they are: a name read wrongly only queries a value that is not there,
-// before and after alike.
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') {
+        return (c | 0x20) - 'a' + 10;
+    }
+    return -1;
+}
+
+// A name between quotes or brackets, unescaped as Wine reads it (written here anew, so that
+// a fault in the reader does not hide itself). The result is UTF-8 for the lookups.
 std::string ReadName(std::string_view line, std::size_t pos, char terminator) {
-    std::string out;
+    std::u16string units;
+    std::string raw;
+    auto flushRaw = [&] {
+        units += Utf8ToUtf16(raw);
+        raw.clear();
+    };
     while (pos < line.size() && line[pos] != terminator) {
-        if (line[pos] == '\\' && pos + 1 < line.size()) {
-            char next = line[pos + 1];
-            if (next != '\\' && next != terminator && next != '[' && next != ']' && next != '"') {
-                out += '\\';
-            }
-            out += next;
-            pos += 2;
+        if (line[pos] != '\\' || pos + 1 >= line.size()) {
+            raw += line[pos++];
             continue;
         }
-        out += line[pos++];
+        flushRaw();
+        char e = line[++pos];
+        constexpr std::string_view kLetters = "abtnvfre";
+        constexpr char16_t kControls[] = {u'\a', u'\b', u'\t', u'\n', u'\v', u'\f', u'\r', u'\x1b'};
+        if (auto letter = kLetters.find(e); letter != std::string_view::npos) {
+            units += kControls[letter];
+            ++pos;
+        } else if (e >= '0' && e <= '7') {
+            unsigned value = 0;
+            for (int n = 0; n < 3 && pos < line.size() && line[pos] >= '0' && line[pos] <= '7';
+                 ++n) {
+                value = value * 8 + static_cast<unsigned>(line[pos++] - '0');
+            }
+            units += static_cast<char16_t>(value);
+        } else if (e == 'x') {
+            ++pos;
+            unsigned value = 0;
+            int digits = 0;
+            while (digits < 4 && pos < line.size() && HexValue(line[pos]) >= 0) {
+                value = value * 16 + static_cast<unsigned>(HexValue(line[pos++]));
+                ++digits;
+            }
+            units += digits > 0 ? static_cast<char16_t>(value) : u'x';
+        } else {
+            raw += line[pos++];
+        }
     }
-    return out;
+    flushRaw();
+    return Utf16ToUtf8(units);
 }
 
 // The keys and value names of the text, as a reader of its lines would see them.
