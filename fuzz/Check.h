@@ -11,3 +11,9 @@
             std::abort();                                                                          \
         }                                                                                          \
     } while (false)
+
+#define FUZZ_FAIL(what)                                                                            \
+    do {                                                                                           \
+        std::fprintf(stderr, "%s:%d: property broken: %s\n", __FILE__, __LINE__, what);            \
+        std::abort();                                                                              \
+    } while (false)

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,21 +35,52 @@ int HexValue(char c) {
     return -1;
 }
 
+// Raw bytes of a name as Wine's server reads them: a UTF-8 sequence takes only the
+// continuation bytes that follow it; a malformed one is left out.
+void AppendRaw(std::string_view line, std::size_t& pos, std::u16string& units) {
+    const auto lead = static_cast<unsigned char>(line[pos++]);
+    int extra = 0;
+    if (lead < 0x80) {
+        units += lead;
+        return;
+    }
+    if (lead >= 0xC2 && lead < 0xE0) {
+        extra = 1;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+        extra = 2;
+    } else if (lead >= 0xF0 && lead < 0xF5) {
+        extra = 3;
+    } else {
+        return;
+    }
+    std::uint32_t cp = lead & (extra == 1 ? 0x1Fu : extra == 2 ? 0x0Fu : 0x07u);
+    for (int k = 0; k < extra; ++k) {
+        if (pos >= line.size() || (static_cast<unsigned char>(line[pos]) ^ 0x80) >= 0x40) {
+            return;
+        }
+        cp = (cp << 6) | (static_cast<unsigned char>(line[pos++]) ^ 0x80u);
+    }
+    const std::uint32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+    if (cp < least || cp > 0x10FFFF) {
+        return;
+    }
+    if (cp >= 0x10000) {
+        units += static_cast<char16_t>(0xD800 | ((cp - 0x10000) >> 10));
+        units += static_cast<char16_t>(0xDC00 | ((cp - 0x10000) & 0x3FF));
+    } else {
+        units += static_cast<char16_t>(cp);
+    }
+}
+
 // A name between quotes or brackets, unescaped as Wine reads it (written here anew, so that
 // a fault in the reader does not hide itself). The result is UTF-8 for the lookups.
 std::string ReadName(std::string_view line, std::size_t pos, char terminator) {
     std::u16string units;
-    std::string raw;
-    auto flushRaw = [&] {
-        units += Utf8ToUtf16(raw);
-        raw.clear();
-    };
     while (pos < line.size() && line[pos] != terminator) {
         if (line[pos] != '\\' || pos + 1 >= line.size()) {
-            raw += line[pos++];
+            AppendRaw(line, pos, units);
             continue;
         }
-        flushRaw();
         char e = line[++pos];
         constexpr std::string_view kLetters = "abtnvfre";
         constexpr char16_t kControls[] = {u'\a', u'\b', u'\t', u'\n', u'\v', u'\f', u'\r', u'\x1b'};
@@ -72,10 +104,9 @@ std::string ReadName(std::string_view line, std::size_t pos, char terminator) {
             }
             units += digits > 0 ? static_cast<char16_t>(value) : u'x';
         } else {
-            raw += line[pos++];
+            AppendRaw(line, pos, units);
         }
     }
-    flushRaw();
     return Utf16ToUtf8(units);
 }
 
@@ -191,8 +222,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (SameName(key.Path, keyPath) && SameName(name, valueName)) {
                 continue;
             }
-            FUZZ_CHECK(
-                SameLookup(FindValue(text, key.Path, name), FindValue(*written, key.Path, name)));
+            if (!SameLookup(FindValue(text, key.Path, name), FindValue(*written, key.Path, name))) {
+                std::fprintf(stderr, "written [%s] \"%s\", changed [%s] \"%s\"\n", keyPath.c_str(),
+                             valueName.c_str(), key.Path.c_str(), name.c_str());
+                FUZZ_FAIL("another value reads differently after the write");
+            }
         }
     }
 

@@ -31,7 +31,8 @@ testing_support::TempPrefix* Prefix() {
     static std::unique_ptr<testing_support::TempPrefix> prefix;
     if (!prefix) {
         // A file system in memory: every save syncs, and a disk would make that the run.
-        if (std::getenv("TMPDIR") == nullptr && fs::is_directory("/dev/shm")) {
+        const char* tmp = std::getenv("TMPDIR");
+        if ((tmp == nullptr || *tmp == '\0') && fs::is_directory("/dev/shm")) {
             setenv("TMPDIR", "/dev/shm", 1);
         }
         prefix = std::make_unique<testing_support::TempPrefix>();
@@ -107,8 +108,8 @@ private:
 
 void CheckSaved(const fs::path& file) {
     if (auto failure = TakeSaveFailure()) {
-        std::fprintf(stderr, "save failed in a writable prefix: %s\n", failure->c_str());
-        std::abort();
+        std::fprintf(stderr, "%s\n", failure->c_str());
+        FUZZ_FAIL("a save in a writable prefix failed");
     }
     FUZZ_CHECK(FileBytes(file) == RecordBytes());
 }
