@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,8 +21,10 @@ namespace {
 using namespace platform;
 using namespace platform::wine;
 
+// Names are UTF-8 here, so a name with a lone surrogate in it (Wine reads "\xd800") cannot
+// be asked for: such keys and names are left out of the queries.
 struct KeyInText {
-    std::string Path;
+    std::optional<std::string> Path;
     std::vector<std::string> Names;
 };
 
@@ -74,7 +77,7 @@ void AppendRaw(std::string_view line, std::size_t& pos, std::u16string& units) {
 
 // A name between quotes or brackets, unescaped as Wine reads it (written here anew, so that
 // a fault in the reader does not hide itself). The result is UTF-8 for the lookups.
-std::string ReadName(std::string_view line, std::size_t pos, char terminator) {
+std::optional<std::string> ReadName(std::string_view line, std::size_t pos, char terminator) {
     std::u16string units;
     while (pos < line.size() && line[pos] != terminator) {
         if (line[pos] != '\\' || pos + 1 >= line.size()) {
@@ -107,7 +110,11 @@ std::string ReadName(std::string_view line, std::size_t pos, char terminator) {
             AppendRaw(line, pos, units);
         }
     }
-    return Utf16ToUtf8(units);
+    std::string utf8 = Utf16ToUtf8(units);
+    if (Utf8ToUtf16(utf8) != units) {
+        return std::nullopt;
+    }
+    return utf8;
 }
 
 // The keys and value names of the text, as a reader of its lines would see them.
@@ -124,7 +131,9 @@ std::vector<KeyInText> KeysOf(std::string_view text) {
         if (line[0] == '[') {
             keys.push_back({ReadName(line, 1, ']'), {}});
         } else if (!keys.empty() && line[0] == '"') {
-            keys.back().Names.push_back(ReadName(line, 1, '"'));
+            if (auto name = ReadName(line, 1, '"')) {
+                keys.back().Names.push_back(std::move(*name));
+            }
         } else if (!keys.empty() && line[0] == '@') {
             keys.back().Names.emplace_back();
         }
@@ -179,9 +188,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<KeyInText> keys = KeysOf(text);
     std::string keyPath(parts[0]);
     std::string valueName(parts[1]);
-    if ((mode & 0x01) != 0 && !keys.empty()) {
+    if ((mode & 0x01) != 0 && !keys.empty() && keys[(mode >> 2) % keys.size()].Path) {
         const KeyInText& key = keys[(mode >> 2) % keys.size()];
-        keyPath = key.Path;
+        keyPath = *key.Path;
         if ((mode & 0x02) != 0 && !key.Names.empty()) {
             valueName = key.Names[(mode >> 5) % key.Names.size()];
         }
@@ -213,18 +222,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every other value of the text reads as before, and so does one that is not there.
     std::size_t queries = 0;
     for (const auto& key : keys) {
+        if (!key.Path) {
+            continue;
+        }
         std::vector<std::string> names = key.Names;
         names.emplace_back("\x01not there");
         for (const auto& name : names) {
             if (++queries > 200) {
                 break;
             }
-            if (SameName(key.Path, keyPath) && SameName(name, valueName)) {
+            if (SameName(*key.Path, keyPath) && SameName(name, valueName)) {
                 continue;
             }
-            if (!SameLookup(FindValue(text, key.Path, name), FindValue(*written, key.Path, name))) {
+            ValueLookup before = FindValue(text, *key.Path, name);
+            ValueLookup after = FindValue(*written, *key.Path, name);
+            if (SameName(*key.Path, keyPath)) {
+                // The written key is there now, whatever a line that looked like it was.
+                before.KeyFound = after.KeyFound;
+            }
+            if (!SameLookup(before, after)) {
                 std::fprintf(stderr, "written [%s] \"%s\", changed [%s] \"%s\"\n", keyPath.c_str(),
-                             valueName.c_str(), key.Path.c_str(), name.c_str());
+                             valueName.c_str(), key.Path->c_str(), name.c_str());
                 FUZZ_FAIL("another value reads differently after the write");
             }
         }
