@@ -416,6 +416,11 @@ std::optional<ParsedFile> Parse(std::string_view text, bool exportFormat,
     return file;
 }
 
+bool HasSection(const ParsedFile& file, const std::u16string& key) {
+    return std::any_of(file.Sections.begin(), file.Sections.end(),
+                       [&key](const Section& section) { return section.FoldedKey == key; });
+}
+
 ValueLookup Lookup(const ParsedFile& file, const std::u16string& key, const std::u16string& name,
                    bool firstSectionOnly) {
     ValueLookup result;
@@ -539,12 +544,7 @@ std::optional<bool> HasKey(std::string_view text, std::string_view keyPath) {
     if (!file) {
         return std::nullopt;
     }
-    for (const auto& section : file->Sections) {
-        if (section.FoldedKey == key) {
-            return true;
-        }
-    }
-    return false;
+    return HasSection(*file, key);
 }
 
 std::optional<std::string> WithKey(std::string_view text, std::string_view keyPath, RegTime now) {
@@ -553,10 +553,8 @@ std::optional<std::string> WithKey(std::string_view text, std::string_view keyPa
     if (!file) {
         return std::nullopt;
     }
-    for (const auto& section : file->Sections) {
-        if (section.FoldedKey == key) {
-            return std::string(text);
-        }
+    if (HasSection(*file, key)) {
+        return std::string(text);
     }
     return std::string(text) + NewSection(text, keyPath, now, "");
 }

@@ -1,7 +1,7 @@
 #include "gamelink/GameLocator.h"
 #include "catalog/ServerData.h"
 #include "platform/Exception.h"
-#include "platform/Files.h"
+#include "platform/DosFiles.h"
 #include "support/RealWine.h"
 #include "support/TempPrefix.h"
 #include "support/Unprivileged.h"
@@ -140,9 +140,7 @@ TEST_F(GameLocatorTest, ALongSearchLetsTheWindowBreathe) {
         fs::create_directories(C() / ("f" + std::to_string(i)));
     }
     int beats = 0;
-    SetSearchHeartbeat([&beats] { ++beats; });
-    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "");
-    SetSearchHeartbeat(nullptr);
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe", [&beats] { ++beats; }), "");
     EXPECT_GE(beats, 2);
 }
 
@@ -263,6 +261,8 @@ TEST_F(LaunchGameTest, AFailedStartIsAnError) {
         EXPECT_NE(
             std::string(e.what()).find("Starcraft could not be started from C:\\Program Files"),
             std::string::npos)
+            << e.what();
+        EXPECT_TRUE(std::string(e.what()).ends_with("no-such-wine: No such file or directory"))
             << e.what();
     }
 }
