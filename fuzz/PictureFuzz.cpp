@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace platform::ui;
+
 // The decoder holds a whole picture in memory; the program's own pictures are small, so
 // larger claims are sized but not decoded.
 constexpr long long kMaxDecodedPixels = 2'000'000;
