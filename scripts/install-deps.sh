@@ -13,6 +13,9 @@ packages=(
     fonts-wine fonts-liberation
     desktop-file-utils appstream
     dpkg-dev lintian file binutils
+    # The fuzz targets: clang, and its runtime libraries (libFuzzer, the sanitizers), which
+    # clang only recommends.
+    clang libclang-rt-14-dev
 )
 
 missing=()
