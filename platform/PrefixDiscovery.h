@@ -51,7 +51,9 @@ std::vector<std::string> SteamLibraryFolders(std::string_view vdf);
 
 // What a prefix holds for the program, read without changing or creating anything: the
 // bytes of a file at a DOS path of the prefix, and a text value of HKEY_LOCAL_MACHINE as
-// its system.reg stores it for a 32-bit program (Windows-1252). Empty when missing.
+// its system.reg stores it for a 32-bit program (Windows-1252; what a running wineserver
+// has not yet written back is not seen). Empty when missing; a file that is there but
+// cannot be read is a failure.
 Result<std::optional<std::string>> PeekPrefixFile(const std::filesystem::path& prefix,
                                                   std::string_view dosPath);
 std::optional<std::string> PeekStoredSetting(const std::filesystem::path& prefix,
