@@ -56,6 +56,7 @@ THyperLabel* MakeButton(QWidget* parent, const char* name, int left, int top, in
     auto* button = Make<THyperLabel>(parent, name, left, top, width, height);
     button->setTextFormat(Qt::PlainText);
     button->setText(caption);
+    button->setAccessibleName(caption); // read out as a push button's caption would be
     button->setAlignment(alignment);
     button->setWordWrap(wrap);
     platform::ui::SetBackgroundColor(*button, kDarkBlue);
@@ -77,8 +78,10 @@ TLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, int widt
     return label;
 }
 
-THyperTextBox* MakeTextBox(QWidget* parent, const char* name, int left, int top) {
+THyperTextBox* MakeTextBox(QWidget* parent, const char* name, int left, int top,
+                           const char* accessibleName) {
     auto* box = Make<THyperTextBox>(parent, name, left, top, 153, 21);
+    box->setAccessibleName(accessibleName); // the caption beside it is not its buddy
     box->SetFontColor(clBlack);
     box->SetCursor(crIBeam);
     box->SetColorLeave(clBlack);
@@ -170,8 +173,8 @@ void TMainForm::Build() {
     IP = MakeLabel(AddPanel, "IP", 0, 36, 50, 21, "IP", clWhite, centred, false);
     BtnOk = MakeButton(AddPanel, "BtnOk", 210, 36, 60, 21, "OK", centred, false);
     BtnCancel = MakeButton(AddPanel, "BtnCancel", 210, 8, 60, 21, "Cancel", centred, false);
-    NameBox = MakeTextBox(AddPanel, "NameBox", 48, 8);
-    IPbox = MakeTextBox(AddPanel, "IPbox", 48, 36);
+    NameBox = MakeTextBox(AddPanel, "NameBox", 48, 8, "Name");
+    IPbox = MakeTextBox(AddPanel, "IPbox", 48, 36, "IP");
     for (TLabel* plain : std::initializer_list<TLabel*>{Name, IP, BtnOk, BtnCancel}) {
         plain->setContextMenuPolicy(Qt::NoContextMenu);
     }

@@ -3,9 +3,12 @@
 #include "catalog/ServerData.h"
 #include "platform/ui/Application.h"
 
+#include <QGuiApplication>
+
 void PrepareApplication() {
     platform::ui::InitializeApplicationLook();
     platform::ui::SetApplicationTitle("Vantorel");
+    QGuiApplication::setDesktopFileName("io.github.vantorel.Vantorel");
 }
 
 platform::ui::Services ProgramServices() {
