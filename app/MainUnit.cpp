@@ -7,6 +7,7 @@
 #include "catalog/ServerData.h"
 #include "gamelink/GameLocator.h"
 #include "gamelink/GameServerSetting.h"
+#include "gamelink/ServerChoice.h"
 #include "platform/Codepage.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -259,9 +260,7 @@ void TMainForm::SetStatus(const QString& text) {
 }
 
 void TMainForm::FormCreate(QObject*) {
-    LoadServerData();
-    std::string setting = ReadGameServerSetting();
-    MatchCurrentServer(setting);
+    LoadCatalogueForGame();
     RefreshServerList();
 }
 
@@ -271,16 +270,9 @@ void TMainForm::FormClose(QObject*) {
 
 void TMainForm::RefreshServerList() {
     ServerList->clear();
-    int count = CountListedServers();
-    for (int slot = 1; slot <= count; ++slot) {
-        ServerList->AddItem(FromAnsi(ServerData.ServerNames[slot].view()));
-        if (ServerData.ServerNames[slot] == ServerData.CurrentServer) {
-            ServerList->SetChecked(slot - 1, true);
-        }
-    }
-    // An empty catalogue has no first item to check: the fall-back shows in the status line.
-    if (EnsureCurrentServer() && ServerList->Count() > 0) {
-        ServerList->SetChecked(0, true);
+    for (const TListedServer& entry : ListServers()) {
+        ServerList->AddItem(FromAnsi(entry.Name));
+        ServerList->SetChecked(ServerList->Count() - 1, entry.Current);
     }
     ShowCurrentServer();
 }
@@ -293,9 +285,8 @@ void TMainForm::ServerListClickCheck(QObject*) {
     int selected = ServerList->SelectedIndex();
     for (int k = 0; k < ServerList->Count(); ++k) {
         if (k == selected) {
-            WriteGameServerSetting(ServerData.ServerIPs[k + 1].view());
+            UseServer(k + 1);
             ServerList->SetChecked(k, true);
-            ChooseServer(k + 1);
         } else {
             ServerList->SetChecked(k, false);
         }

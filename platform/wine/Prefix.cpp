@@ -45,9 +45,22 @@ std::optional<std::string> FindNoCase(const fs::path& folder, const std::string&
     return CaseTwinWineTakes(hits, name);
 }
 
+std::optional<fs::path>& PrefixOverride() {
+    static std::optional<fs::path> dir;
+    return dir;
+}
+
 } // namespace
 
+std::optional<fs::path> SetPrefixOverride(std::optional<fs::path> dir) {
+    std::swap(PrefixOverride(), dir);
+    return dir;
+}
+
 std::optional<fs::path> PrefixDir() {
+    if (PrefixOverride()) {
+        return PrefixOverride();
+    }
     if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') {
         fs::path dir(prefix);
         if (!dir.is_absolute()) {
