@@ -227,6 +227,7 @@ TEST_F(SettingFileTest, WithoutWriteAccessReadsNothingAndWritesFail) {
 }
 
 TEST(WineServerLockTest, ALockHeldElsewhereMeansAServerRuns) {
+    using Outcome = platform::wine::ServerLock::Outcome;
     TempPrefix prefix;
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -234,7 +235,7 @@ TEST(WineServerLockTest, ALockHeldElsewhereMeansAServerRuns) {
     ASSERT_GE(holder, 0);
     if (holder == 0) {
         platform::wine::ServerLock lock;
-        char ok = lock.Acquire(prefix.Dir()) ? 'y' : 'n';
+        char ok = lock.Acquire(prefix.Dir()) == Outcome::Taken ? 'y' : 'n';
         if (write(ready[1], &ok, 1) != 1) {
             _exit(1);
         }
@@ -246,11 +247,11 @@ TEST(WineServerLockTest, ALockHeldElsewhereMeansAServerRuns) {
     EXPECT_EQ(ok, 'y');
     EXPECT_TRUE(platform::wine::ServerRunning(prefix.Dir()));
     platform::wine::ServerLock mine;
-    EXPECT_FALSE(mine.Acquire(prefix.Dir()));
+    EXPECT_EQ(mine.Acquire(prefix.Dir()), Outcome::ServerRuns);
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
     EXPECT_FALSE(platform::wine::ServerRunning(prefix.Dir()));
-    EXPECT_TRUE(mine.Acquire(prefix.Dir()));
+    EXPECT_EQ(mine.Acquire(prefix.Dir()), Outcome::Taken);
     close(ready[0]);
     close(ready[1]);
     for (const auto& dir : platform::wine::ServerDirs(prefix.Dir())) {
