@@ -6,6 +6,7 @@
 #include "platform/wine/WineServer.h"
 
 #include <cerrno>
+#include <set>
 #include <unistd.h>
 #include <utility>
 
@@ -51,8 +52,8 @@ public:
     static Result<std::unique_ptr<TRegistry::Backend>>
     Open(const fs::path& prefix, const std::string& key, std::unique_ptr<ServerLock> lock) {
         fs::path path = prefix / "system.reg";
-        static bool swept = false;
-        if (!std::exchange(swept, true)) {
+        static std::set<fs::path> swept; // once per prefix and run
+        if (swept.insert(path).second) {
             RemoveLeftOverTemps(path);
         }
         auto file = ReadRegistryFile(path);
