@@ -222,9 +222,8 @@ TEST(RegistryTextTest, OnlyHexDataContinuesOnTheNextLineAsWineReadsIt) {
         }
     }
     // A key line swallowed by hex data is no key line.
-    auto swallowed = FindValue(kHead + "[Software\\\\A] 1\n\"b\"=hex:01,\\\n" +
-                                   Section("\"v\"=\"x\"\n"),
-                               kKey, "v");
+    auto swallowed = FindValue(
+        kHead + "[Software\\\\A] 1\n\"b\"=hex:01,\\\n" + Section("\"v\"=\"x\"\n"), kKey, "v");
     EXPECT_FALSE(swallowed.KeyFound);
 }
 

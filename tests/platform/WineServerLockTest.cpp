@@ -28,8 +28,7 @@ std::string ServerFolder(const fs::path& prefix) {
     struct stat st {};
     EXPECT_EQ(stat(prefix.c_str(), &st), 0);
     char name[64];
-    std::snprintf(name, sizeof name, "server-%llx-%llx",
-                  static_cast<unsigned long long>(st.st_dev),
+    std::snprintf(name, sizeof name, "server-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
                   static_cast<unsigned long long>(st.st_ino));
     return name;
 }
