@@ -207,6 +207,10 @@ Result<void> TRegistry::OpenKey(std::string_view key) {
         return SystemError{"find the Wine prefix", "", ENOENT,
                            "neither WINEPREFIX nor HOME names one"};
     }
+    static std::set<fs::path> swept; // once per prefix and run
+    if (swept.insert(*prefix).second) {
+        RemoveStaleScratch();
+    }
     auto lock = std::make_unique<ServerLock>();
     ServerLock::Outcome outcome = lock->Acquire(*prefix);
     if (outcome == ServerLock::Outcome::Uncertain) {

@@ -185,6 +185,15 @@ std::size_t ReadWineHex(std::string_view s, std::size_t start, std::uint64_t& va
 // Wine's list of hex bytes: numbers of at most 0xff with spaces and a comma between them.
 // Returns where the list ends, or kNone when a number is too large (a malformed value).
 std::size_t ScanHexList(std::string_view s, std::size_t pos, std::vector<std::uint8_t>* bytes) {
+    // Wine writes two digits and a comma each: read those at once, the rest as strtoul would.
+    while (pos + 2 < s.size() && s[pos + 2] == ',' && IsHexDigit(s[pos]) &&
+           IsHexDigit(s[pos + 1])) {
+        if (bytes != nullptr) {
+            bytes->push_back(
+                static_cast<std::uint8_t>(HexDigit(s[pos]) * 16 + HexDigit(s[pos + 1])));
+        }
+        pos += 3;
+    }
     while (pos < s.size() && IsHexDigit(s[pos])) {
         std::uint64_t value = 0;
         pos = ReadWineHex(s, pos, value);
@@ -440,6 +449,47 @@ QuickMatch QuickKeyMatch(std::string_view line, const std::string& wanted, std::
     return QuickMatch::Unsure;
 }
 
+// From pos, a line start inside a section not wanted, where the next key line starts as
+// Wine reads the lines (the text's size when there is none). Only a line holding a '\'
+// can draw the next one into it, so only there are the lines walked one by one.
+std::size_t NextKeyLine(std::string_view text, std::size_t pos) {
+    std::size_t known = pos; // a place where Wine starts a line too
+    std::size_t search = pos;
+    while (search < text.size()) {
+        const void* hit = std::memchr(text.data() + search, '[', text.size() - search);
+        if (hit == nullptr) {
+            break;
+        }
+        std::size_t bracket = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        search = bracket + 1;
+        std::size_t lineStart = bracket;
+        while (lineStart > known && text[lineStart - 1] != '\n' && IsSpace(text[lineStart - 1])) {
+            --lineStart;
+        }
+        if (lineStart == known) {
+            return lineStart;
+        }
+        if (text[lineStart - 1] != '\n') {
+            continue; // not the first thing on its line
+        }
+        std::size_t previous = text.rfind('\n', lineStart - 1 > 0 ? lineStart - 2 : 0);
+        previous = previous == std::string_view::npos || previous < known ? known : previous + 1;
+        if (std::memchr(text.data() + previous, '\\', lineStart - previous) == nullptr) {
+            return lineStart;
+        }
+        std::size_t at = known;
+        while (at < lineStart) {
+            at = ReadLogicalLine(text, at).Next;
+        }
+        if (at == lineStart) {
+            return lineStart;
+        }
+        known = at; // the key line was read into a value
+        search = std::max(search, at);
+    }
+    return text.size();
+}
+
 // wantedKey folded; null for an export, whose first section is the one wanted.
 std::optional<ParsedKey> Parse(std::string_view text, bool exportFormat,
                                const std::u16string* wantedKey) {
@@ -497,6 +547,8 @@ std::optional<ParsedKey> Parse(std::string_view text, bool exportFormat,
                 section.HeaderEnd = line.FirstEnd;
                 section.ContentNext = line.Next;
                 file.Sections.push_back(std::move(section));
+            } else if (!exportFormat) {
+                pos = NextKeyLine(text, pos);
             }
             continue;
         }

@@ -45,6 +45,25 @@ std::string Trimmed(std::string text) {
 }
 
 constexpr mode_t kNameFileMode = 0400;
+constexpr std::string_view kNameFileStem = ".wineserver.vantorel-";
+
+// Removes what killed runs of this program left in the folder under names made with stem.
+void RemoveLeftOvers(const fs::path& folder, std::string_view stem) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    if (!dir) {
+        return;
+    }
+    std::vector<std::string> stale;
+    while (dirent* entry = readdir(dir.get())) {
+        if (IsLeftOverOf(entry->d_name, stem)) {
+            stale.emplace_back(entry->d_name);
+        }
+    }
+    for (const auto& name : stale) {
+        std::error_code ec;
+        fs::remove_all(folder / name, ec);
+    }
+}
 
 std::string UserId() {
     return std::to_string(getuid());
@@ -114,7 +133,8 @@ std::optional<std::string> MakeNameFile(const fs::path& prefix, const std::strin
     }
     std::string name = folder.substr(tmp.size() + 1);
     fs::path file = prefix / "wineserver";
-    std::string pattern = (prefix / OwnTempPattern(".wineserver.vantorel-")).string();
+    RemoveLeftOvers(prefix, kNameFileStem);
+    std::string pattern = (prefix / OwnTempPattern(kNameFileStem)).string();
     FileDescriptor temp(mkostemp(pattern.data(), O_CLOEXEC));
     if (!temp.Valid()) {
         why = LastError("create", pattern);
@@ -435,23 +455,8 @@ Result<std::string> RegToolExport(const fs::path& prefix, std::string_view key) 
 }
 
 void RemoveStaleScratch() {
-    auto temp = MapDosPath("C:\\windows\\temp");
-    if (!temp) {
-        return;
-    }
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(temp->c_str()), closedir);
-    if (!dir) {
-        return;
-    }
-    std::vector<std::string> stale;
-    while (dirent* entry = readdir(dir.get())) {
-        if (IsLeftOverOf(entry->d_name, kScratchStem)) {
-            stale.emplace_back(entry->d_name);
-        }
-    }
-    for (const auto& name : stale) {
-        std::error_code ec;
-        fs::remove_all(*temp / name, ec);
+    if (auto temp = MapDosPath("C:\\windows\\temp")) {
+        RemoveLeftOvers(*temp, kScratchStem);
     }
 }
 
