@@ -424,29 +424,44 @@ struct ParsedKey {
 enum class QuickMatch { Yes, No, Unsure };
 
 QuickMatch QuickKeyMatch(std::string_view line, const std::string& wanted, std::size_t& at) {
-    std::size_t j = 0;
-    bool same = true;
-    for (std::size_t i = 1; i < line.size();) {
-        char c = line[i];
-        if (c == ']') {
-            at = i + 1;
-            return same && j == wanted.size() ? QuickMatch::Yes : QuickMatch::No;
+    // The key ends at the first ']' after an even run of backslashes: an escape never
+    // yields a raw ']' otherwise.
+    std::size_t close = 1;
+    for (;; ++close) {
+        close = line.find(']', close);
+        if (close == std::string_view::npos) {
+            return QuickMatch::Unsure;
         }
+        std::size_t run = 0;
+        while (close - run > 1 && line[close - run - 1] == '\\') {
+            ++run;
+        }
+        if (run % 2 == 0) {
+            break;
+        }
+    }
+    // Compared up to the first difference in plain ASCII: then no decoding can make the
+    // two equal.
+    std::size_t j = 0;
+    for (std::size_t i = 1; i < close; ++i, ++j) {
+        char c = line[i];
         if (static_cast<unsigned char>(c) >= 0x80) {
             return QuickMatch::Unsure;
         }
         if (c == '\\') {
-            if (i + 1 >= line.size() || line[i + 1] != '\\') {
+            if (line[i + 1] != '\\') {
                 return QuickMatch::Unsure;
             }
             ++i;
         }
-        ++i;
         char folded = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-        same = same && j < wanted.size() && wanted[j] == folded;
-        ++j;
+        if (j >= wanted.size() || wanted[j] != folded) {
+            at = close + 1;
+            return QuickMatch::No;
+        }
     }
-    return QuickMatch::Unsure;
+    at = close + 1;
+    return j == wanted.size() ? QuickMatch::Yes : QuickMatch::No;
 }
 
 // From pos, a line start inside a section not wanted, where the next key line starts as

@@ -75,6 +75,10 @@ TEST(RegistryTextTest, KeysAndNamesMatchWithoutRegardToCaseAndTheDefaultValueIsA
     EXPECT_EQ(byDefault.Value->Data, Text(u"default"));
     EXPECT_EQ(HasKey(file, "software\\BATTLE.net\\configuration"), true);
     EXPECT_EQ(HasKey(file, "Software\\Battle.net"), false); // a parent has no section
+    // A key line spelt with escapes names the same key.
+    EXPECT_TRUE(FindValue(kHead + "[Software\\\\Battle.net\\\\Configur\\x61tion] 1\n\"v\"=\"x\"\n",
+                          kKey, "v")
+                    .ValueFound);
 }
 
 TEST(RegistryTextTest, WhatCannotBeReadIsToldApart) {
