@@ -12,13 +12,14 @@ inline constexpr const char* GameNotFoundText = "Starcraft.exe was not found";
 // Returns Folder followed by FileName for the first hit, or empty text.
 std::string SearchFolder(std::string_view FileName, std::string_view Folder);
 
-// Searches the fixed drives in the drive list's order; the first hit, or empty text.
-std::string FindOnFixedDrives(std::string_view FileName);
+// Searches the fixed drives in the drive list's order; the first hit, or empty text. The
+// heartbeat, when given, is called now and then, so that a window can keep painting.
+std::string FindOnFixedDrives(std::string_view FileName,
+                              const std::function<void()>& heartbeat = {});
 
 // Starts the game from GamePath, searching the fixed drives (and saving what was found)
 // when that names no file. Tells "Starcraft.exe was not found" through setStatus when there
-// is no game; throws EOSError when the game cannot be started.
-void LaunchGame(const std::function<void(const std::string&)>& setStatus);
-
-// Called now and then while a search runs, so that a window can keep painting.
-void SetSearchHeartbeat(std::function<void()> heartbeat);
+// is no game; throws EOSError when the game cannot be started, its text ending with why. The
+// heartbeat goes to the search.
+void LaunchGame(const std::function<void(const std::string&)>& setStatus,
+                const std::function<void()>& heartbeat = {});
