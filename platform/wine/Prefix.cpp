@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
@@ -136,6 +137,12 @@ std::optional<fs::path> MapDosPath(std::string_view dosPath) {
                 parts.pop_back();
             }
             continue;
+        }
+        // Wine refuses these in a name; on the host they would name another file.
+        if (std::any_of(part.begin(), part.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 || std::strchr("*?<>|\"", c);
+            })) {
+            return std::nullopt;
         }
         parts.push_back(AnsiToUtf8(part));
     }

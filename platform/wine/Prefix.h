@@ -29,7 +29,9 @@ Result<void> EnsurePrefixSetUp();
 // The host path of a DOS path such as "C:\WINDOWS\Vantorel.dat" (Windows-1252 text), looked
 // up as Wine does: dosdevices/<drive>, then each component as CaseTwinWineTakes chooses.
 // Components that do not exist are kept as given.
-// Empty when the path is not an absolute DOS path or the prefix has no such drive.
+// Empty when the path is not an absolute DOS path, has a character Wine refuses in a name
+// (such as '?', which the "A" calls put for characters the code page cannot hold), or the
+// prefix has no such drive.
 std::optional<std::filesystem::path> MapDosPath(std::string_view dosPath);
 
 // Windows' ordering and equality of names: without regard to case, exact case breaking ties.

@@ -1,6 +1,8 @@
 #include "gamelink/GameLocator.h"
 #include "catalog/ServerData.h"
+#include "platform/DosFiles.h"
 #include "platform/Exception.h"
+#include "platform/wine/Prefix.h"
 #include "support/RealWine.h"
 #include "support/TempPrefix.h"
 #include "support/Unprivileged.h"
@@ -132,6 +134,62 @@ TEST_F(GameLocatorTest, LinkCyclesEndAndThePrefixItselfIsNeverListed) {
     EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "");
     Touch(prefix.Dir() / "outer" / "Starcraft.exe");
     EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "P:\\Starcraft.exe");
+}
+
+TEST_F(GameLocatorTest, PseudoFileSystemsAreNeverEnteredWhereverALinkLeads) {
+    // /proc/self/cwd leads back to this process's folder, which holds a game.
+    fs::path elsewhere = prefix.Dir() / "elsewhere";
+    Touch(elsewhere / "Starcraft.exe");
+    fs::path old = fs::current_path();
+    fs::current_path(elsewhere);
+    fs::create_directory_symlink("/proc/self", C() / "proc_self");
+    prefix.AddDrive('d', "/proc/self");
+    std::string onC = FindOnFixedDrives("Starcraft.exe");
+    std::string onD = SearchFolder("Starcraft.exe", "D:\\");
+    fs::current_path(old);
+    EXPECT_EQ(onC, "");
+    EXPECT_EQ(onD, "");
+    Touch(C() / "Real" / "Starcraft.exe"); // the search went on past the link
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "C:\\Real\\Starcraft.exe");
+}
+
+// Folder names as the game's "A" calls give them: a path through a name that Windows-1252
+// cannot hold, or through a look-alike, would name another file or none under Wine.
+TEST_F(GameLocatorTest, AFoundPathAlwaysNamesTheFileFound) {
+    struct Case {
+        std::vector<std::string> folders; // the game in the first, the others empty
+        std::string found;
+    } cases[] = {
+        {{"G\u00e4mes 1.0 (x86)"}, "C:\\Odd\\G\xe4mes 1.0 (x86)\\Starcraft.exe"},
+        {{"\u20ac uro"}, "C:\\Odd\\\x80 uro\\Starcraft.exe"},
+        {{"\xc0\xae\xc0\xae"}, ""}, // an overlong "..", no parent folder
+        {{"\xc0\xae"}, ""},
+        {{"\u0416ar"}, ""},
+        {{"\u0416ar", "?ar"}, ""}, // Wine cannot open "?ar" even where one exists
+        {{"bad\xff"}, ""},
+        {{"emoji\U0001F600"}, ""},
+        {{"\u0100b"}, ""},       // listed as "Ab", which names nothing
+        {{"\u0100b", "ab"}, ""}, // or names another folder
+        {{"a\uff3cb"}, ""},      // a look-alike of '\\'
+        {{"dot."}, ""},          // Wine drops the dot and looks for "dot"
+        {{"dot.", "DOT"}, ""},
+        {{"tab\tname"}, ""},
+    };
+    for (const auto& c : cases) {
+        for (const auto& folder : c.folders) {
+            fs::create_directories(C() / "Odd" / folder);
+        }
+        Touch(C() / "Odd" / c.folders.front() / "Starcraft.exe");
+        std::string found = SearchFolder("Starcraft.exe", "C:\\Odd\\");
+        EXPECT_EQ(found, c.found) << c.folders.front();
+        if (!found.empty()) {
+            EXPECT_EQ(platform::wine::MapDosPath(found), prefix.Dir() / "dosdevices" / "c:" /
+                                                             "Odd" / c.folders.front() /
+                                                             "Starcraft.exe");
+        }
+        fs::remove_all(C() / "Odd");
+    }
+    EXPECT_FALSE(platform::DosFileExists("C:\\?ar\\x"));
 }
 
 TEST_F(GameLocatorTest, ALongSearchLetsTheWindowBreathe) {
