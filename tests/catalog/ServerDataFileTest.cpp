@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <random>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -219,6 +220,123 @@ TEST_F(ServerDataFileTest, CloseServerFileClosesOnlyAnOpenFile) {
     CloseServerFile();
     EXPECT_EQ(ServerFile.State, TFileState::Closed);
     EXPECT_FALSE(ServerFile.File->Held());
+}
+
+// Loads, saves, and tells each step through a pipe, in a child that a watchdog ends: a
+// step that blocks shows as a missing event, whatever the machine's speed.
+std::string LoadAndSaveWatched() {
+    int events[2];
+    if (pipe(events) != 0) {
+        return "no pipe";
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        close(events[0]);
+        auto tell = [&events](const std::string& what) {
+            ssize_t n = write(events[1], what.data(), what.size());
+            (void)n;
+        };
+        LoadServerData();
+        tell(CountListedServers() == 0 ? "loaded-empty " : "loaded-something ");
+        AddServer("Mine", "192.0.2.1");
+        auto failure = TakeSaveFailure();
+        tell(failure ? "save-failed:" + *failure + "\n" : "saved\n");
+        _exit(0);
+    }
+    close(events[1]);
+    pid_t watchdog = fork();
+    if (watchdog == 0) {
+        sleep(60);
+        kill(child, SIGKILL);
+        _exit(0);
+    }
+    std::string told;
+    char buffer[512];
+    ssize_t n = 0;
+    while ((n = read(events[0], buffer, sizeof buffer)) > 0) {
+        told.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(events[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    kill(watchdog, SIGKILL);
+    waitpid(watchdog, nullptr, 0);
+    if (!WIFEXITED(status)) {
+        told += "[killed by the watchdog]";
+    }
+    return told;
+}
+
+TEST_F(ServerDataFileTest, AFifoAsTheDataFileIsRefusedWithoutBlocking) {
+    ASSERT_EQ(mkfifo(prefix.DataFile().c_str(), 0644), 0);
+    std::string told = LoadAndSaveWatched();
+    EXPECT_EQ(
+        told.rfind("loaded-empty save-failed:Cannot save file C:\\WINDOWS\\Vantorel.dat: ", 0), 0u)
+        << told;
+    EXPECT_NE(told.find("it is a FIFO, not a regular file"), std::string::npos) << told;
+    struct stat st {};
+    ASSERT_EQ(lstat(prefix.DataFile().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A device is never replaced by a file, whether the data file is one or links to one.
+TEST_F(ServerDataFileTest, ADeviceAsTheDataFileIsNeverReplaced) {
+    fs::path device = prefix.Dir() / "null-device";
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        GTEST_SKIP() << "making a device node needs root";
+    }
+    for (bool viaLink : {false, true}) {
+        fs::remove(prefix.DataFile());
+        if (viaLink) {
+            fs::create_symlink(device, prefix.DataFile());
+        } else {
+            ASSERT_EQ(mknod(prefix.DataFile().c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        }
+        std::string told = LoadAndSaveWatched();
+        EXPECT_EQ(told.rfind("loaded-empty save-failed:Cannot save file ", 0), 0u) << told;
+        EXPECT_NE(told.find("it is a character device, not a regular file"), std::string::npos)
+            << told;
+        struct stat st {};
+        ASSERT_EQ(stat(prefix.DataFile().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode)) << viaLink;
+        EXPECT_EQ(st.st_rdev, makedev(1, 3));
+    }
+}
+
+TEST_F(ServerDataFileTest, ALinkToTheSystemsNullDeviceIsLeftAlone) {
+    fs::create_symlink("/dev/null", prefix.DataFile());
+    std::string told = LoadAndSaveWatched();
+    EXPECT_NE(told.find("save-failed:"), std::string::npos) << told;
+    struct stat st {};
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_TRUE(fs::is_symlink(prefix.DataFile()));
+}
+
+// A save killed part way leaves its temporary file; the next start removes it, and only
+// such leftovers of writers that are gone.
+TEST_F(ServerDataFileTest, StaleTemporaryFilesOfKilledSavesAreRemovedAtStart) {
+    pid_t gone = fork();
+    if (gone == 0) {
+        _exit(0);
+    }
+    waitpid(gone, nullptr, 0);
+    fs::path windows = prefix.DriveC() / "windows";
+    std::string stale = ".Vantorel.dat." + std::to_string(gone) + ".Ab12Cd";
+    std::string live = ".Vantorel.dat." + std::to_string(getppid()) + ".Ab12Cd";
+    const char* others[] = {".Vantorel.dat.Ab12Cd", ".Vantorel.dat.12.x", ".other.dat.1.Ab12Cd"};
+    WriteFile(windows / stale, "half");
+    WriteFile(windows / live, "half");
+    for (const char* other : others) {
+        WriteFile(windows / other, "x");
+    }
+    LoadServerData();
+    EXPECT_FALSE(fs::exists(windows / stale));
+    EXPECT_TRUE(fs::exists(windows / live));
+    for (const char* other : others) {
+        EXPECT_TRUE(fs::exists(windows / other)) << other;
+    }
+    EXPECT_EQ(ReadFile(prefix.DataFile()), FactoryImage());
 }
 
 class UnsetPrefixTest : public ServerDataFileTest {
