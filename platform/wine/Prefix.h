@@ -23,7 +23,9 @@ std::string WineProgram();
 bool PrefixIsSetUp();
 
 // Asks Wine to set the prefix up when it has not been (wineboot -i, waited for). When wine
-// cannot do it the prefix's drives simply do not exist; the result says why.
+// cannot do it the prefix's drives simply do not exist; the result says why, naming the
+// prefix: a relative WINEPREFIX, a missing or unwritable folder, or Wine's own last words.
+// A folder that holds other files and nothing of a prefix is never handed to Wine.
 Result<void> EnsurePrefixSetUp();
 
 // The host path of a DOS path such as "C:\WINDOWS\Vantorel.dat" (Windows-1252 text), looked

@@ -2,6 +2,7 @@
 #include "catalog/DefaultServers.h"
 #include "catalog/ServerData.h"
 #include "platform/Exception.h"
+#include "platform/Process.h"
 #include "support/TempPrefix.h"
 #include "support/Unprivileged.h"
 
@@ -345,8 +346,8 @@ protected:
 };
 
 TEST_F(UnsetPrefixTest, WineSetsTheBarePrefixUpBeforeTheFileIsRead) {
-    fs::path log = bare.Dir() / "wine-called";
-    fs::path wine = bare.Dir() / "fake-wine";
+    fs::path log = prefix.Dir() / "wine-called";
+    fs::path wine = prefix.Dir() / "fake-wine";
     testing_support::WriteScript(wine, "echo \"$WINEPREFIX|$*\" > '" + log.string() +
                                            "'\n"
                                            "cd \"$WINEPREFIX\" && mkdir -p drive_c/windows "
@@ -362,6 +363,108 @@ TEST_F(UnsetPrefixTest, WithoutWineNothingIsHandMadeAndTheFileCannotBeCreated) {
     EXPECT_THROW(LoadServerData(), EFCreateError);
     EXPECT_FALSE(fs::exists(bare.Dir() / "drive_c"));
     EXPECT_FALSE(fs::exists(bare.Dir() / "dosdevices"));
+}
+
+std::string CreateErrorText() {
+    try {
+        LoadServerData();
+    } catch (const EFCreateError& e) {
+        return e.what();
+    }
+    return "no error raised";
+}
+
+// A prefix that cannot be used is said so by name, and Wine is not asked to touch it.
+TEST_F(UnsetPrefixTest, ABadPrefixIsRefusedWithItsReasonAndNothingIsWrittenIntoIt) {
+    fs::path log = bare.Dir() / "wine-called";
+    fs::path wine = bare.Dir() / "fake-wine";
+    testing_support::WriteScript(wine, "echo called > '" + log.string() + "'\n");
+    setenv("WINE", wine.c_str(), 1);
+    fs::path documents = bare.Dir() / "Documents";
+    fs::create_directories(documents);
+    WriteFile(documents / "letter.txt", "dear");
+    struct Case {
+        std::string prefix;
+        std::string said;
+    } cases[] = {
+        {"relative/prefix", "use the Wine prefix relative/prefix: WINEPREFIX is a relative path"},
+        {(bare.Dir() / "no-such" / "prefix").string(),
+         (bare.Dir() / "no-such").string() + ", does not exist"},
+        {documents.string(), documents.string() + ": it is not a Wine prefix"},
+        {(documents / "letter.txt").string(), "letter.txt: it is not a folder"},
+    };
+    for (const auto& c : cases) {
+        setenv("WINEPREFIX", c.prefix.c_str(), 1);
+        std::string text = CreateErrorText();
+        EXPECT_EQ(text.rfind("Cannot create file C:\\WINDOWS\\Vantorel.dat: ", 0), 0u) << text;
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        EXPECT_EQ(CountListedServers(), 0);
+    }
+    EXPECT_FALSE(fs::exists(log));
+    std::vector<fs::path> inDocuments(fs::directory_iterator(documents), {});
+    EXPECT_EQ(inDocuments, std::vector<fs::path>{documents / "letter.txt"});
+    EXPECT_FALSE(fs::exists(bare.Dir() / "no-such"));
+}
+
+TEST_F(UnsetPrefixTest, AFolderThePlayerMayNotWriteIsNamedWithTheReason) {
+    fs::path locked = bare.Dir() / "locked";
+    fs::create_directories(locked);
+    bare.OpenToEveryone();
+    fs::permissions(locked,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read |
+                        fs::perms::others_exec,
+                    fs::perm_options::replace);
+    for (const fs::path& prefixDir : {locked, locked / "inside"}) {
+        setenv("WINEPREFIX", prefixDir.c_str(), 1);
+        int result = testing_support::RunUnprivileged([] {
+            std::string text = CreateErrorText();
+            return text.find("Permission denied") != std::string::npos ? 0 : 1;
+        });
+        EXPECT_EQ(result, 0) << prefixDir;
+    }
+}
+
+// Wine's own words reach the player, and its output never goes to a name in the shared
+// temporary folder that another user could have planted a link at.
+TEST_F(UnsetPrefixTest, AFailedWinebootNamesThePrefixAndCarriesWinesMessage) {
+    fs::path wine = prefix.Dir() / "fake-wine";
+    testing_support::WriteScript(wine, "echo 'some noise' >&2\n"
+                                       "echo \"wine: '$WINEPREFIX' is not owned by you\" >&2\n"
+                                       "echo stdout-text\nexit 1\n");
+    setenv("WINE", wine.c_str(), 1);
+    fs::path victim = prefix.Dir() / "victim";
+    WriteFile(victim, "keep me");
+    std::string planted =
+        (fs::temp_directory_path() / ("vantorel-wineboot-" + std::to_string(getpid()))).string();
+    fs::create_symlink(victim, planted + ".err");
+    fs::create_symlink(victim, planted + ".out");
+    std::string text = CreateErrorText();
+    fs::remove(planted + ".err");
+    fs::remove(planted + ".out");
+    EXPECT_EQ(ReadFile(victim), "keep me");
+    EXPECT_EQ(text.rfind("Cannot create file C:\\WINDOWS\\Vantorel.dat: set up the Wine prefix " +
+                             bare.Dir().string() + ": wineboot failed with exit status 1",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("wine: '" + bare.Dir().string() + "' is not owned by you"),
+              std::string::npos)
+        << text;
+}
+
+TEST(RealWinePrefixTest, WinesOwnRefusalReachesThePlayer) {
+    if (!platform::FindProgram("wine") || geteuid() != 0) {
+        GTEST_SKIP() << "needs wine, and root to give a folder away";
+    }
+    TempPrefix bare(false);
+    setenv("WINE", "wine", 1);
+    fs::path notMine = bare.Dir() / "not-mine";
+    fs::create_directories(notMine);
+    ASSERT_EQ(chown(notMine.c_str(), 65534, 65534), 0);
+    setenv("WINEPREFIX", notMine.c_str(), 1);
+    std::string text = CreateErrorText();
+    EXPECT_NE(text.find(notMine.string() + "' is not owned by you"), std::string::npos) << text;
+    CloseServerFile();
 }
 
 // Every field derives from n, so a record mixed from two saves, or cut short, shows.
