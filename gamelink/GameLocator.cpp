@@ -101,7 +101,7 @@ void LaunchGame(const std::function<void(const std::string&)>& setStatus) {
         setStatus(GameNotFoundText);
         return;
     }
-    if (auto started = platform::StartProgram(path); !started) {
+    if (auto started = platform::StartProgram(path, Heartbeat()); !started) {
         std::string text = "Starcraft could not be started from " + path;
         platform::ReportReason(text, started.Error());
         throw EOSError(text + ": " + started.Error().Text());

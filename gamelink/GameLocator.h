@@ -17,8 +17,11 @@ std::string FindOnFixedDrives(std::string_view FileName);
 
 // Starts the game from GamePath, searching the fixed drives (and saving what was found)
 // when that names no file. Tells "Starcraft.exe was not found" through setStatus when there
-// is no game; throws EOSError when the game cannot be started.
+// is no game; throws EOSError when the game cannot be started, or when Wine ends with a
+// failure within a few seconds of the start (its last words follow the text). The search
+// heartbeat runs while the start is watched.
 void LaunchGame(const std::function<void(const std::string&)>& setStatus);
 
-// Called now and then while a search runs, so that a window can keep painting.
+// Called now and then while a search runs or a start is watched, so that a window can keep
+// painting.
 void SetSearchHeartbeat(std::function<void()> heartbeat);

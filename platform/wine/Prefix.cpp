@@ -80,28 +80,6 @@ SystemError PrefixError(const fs::path& dir, std::string detail, int error = 0) 
     return SystemError{"set up the Wine prefix", dir.string(), error, std::move(detail)};
 }
 
-// The last few lines a program wrote, for a message: what Wine says last is its reason.
-std::string LastLines(const std::string& text, std::size_t count) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string line = text.substr(start, end - start);
-        if (line.find_first_not_of(" \t\r") != std::string::npos) {
-            lines.push_back(line);
-        }
-        start = end + 1;
-    }
-    std::string out;
-    for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i) {
-        out += (out.empty() ? "" : "\n") + lines[i];
-    }
-    return out;
-}
-
 // Whether Wine may make (or finish) a prefix at dir; nothing is written to find out.
 Result<void> CheckPrefixFolder(const fs::path& dir) {
     struct stat st {};
