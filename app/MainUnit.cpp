@@ -1,14 +1,17 @@
 #include "app/MainUnit.h"
 
 #include "app/Links.h"
+#include "app/Version.h"
 #include "catalog/Catalog.h"
 #include "catalog/DefaultServers.h"
 #include "catalog/ServerData.h"
 #include "gamelink/GameLocator.h"
 #include "gamelink/GameServerSetting.h"
+#include "gamelink/ServerChoice.h"
 #include "platform/Codepage.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Services.h"
 #include "platform/ui/Shell.h"
 
 #include <QApplication>
@@ -18,7 +21,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-TMainForm* MainForm = nullptr;
+using namespace platform::ui;
 
 // The pictures are compiled into this library; a static library must register them itself.
 static void RegisterAssets() {
@@ -53,6 +56,7 @@ THyperLabel* MakeButton(QWidget* parent, const char* name, int left, int top, in
     auto* button = Make<THyperLabel>(parent, name, left, top, width, height);
     button->setTextFormat(Qt::PlainText);
     button->setText(caption);
+    button->setAccessibleName(caption); // read out as a push button's caption would be
     button->setAlignment(alignment);
     button->setWordWrap(wrap);
     platform::ui::SetBackgroundColor(*button, kDarkBlue);
@@ -74,8 +78,10 @@ TLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, int widt
     return label;
 }
 
-THyperTextBox* MakeTextBox(QWidget* parent, const char* name, int left, int top) {
+THyperTextBox* MakeTextBox(QWidget* parent, const char* name, int left, int top,
+                           const char* accessibleName) {
     auto* box = Make<THyperTextBox>(parent, name, left, top, 153, 21);
+    box->setAccessibleName(accessibleName); // the caption beside it is not its buddy
     box->SetFontColor(clBlack);
     box->SetCursor(crIBeam);
     box->SetColorLeave(clBlack);
@@ -89,20 +95,14 @@ THyperTextBox* MakeTextBox(QWidget* parent, const char* name, int left, int top)
     return box;
 }
 
-// Keeps the window painting, with the wait pointer, while the drives are searched.
-class SearchFeedback {
+// The wait pointer while the drives are searched (the services' heartbeat keeps the window
+// painting meanwhile).
+class WaitPointer {
 public:
-    SearchFeedback() {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        SetSearchHeartbeat(
-            [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    }
-    ~SearchFeedback() {
-        SetSearchHeartbeat(nullptr);
-        QApplication::restoreOverrideCursor();
-    }
-    SearchFeedback(const SearchFeedback&) = delete;
-    SearchFeedback& operator=(const SearchFeedback&) = delete;
+    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
+    WaitPointer(const WaitPointer&) = delete;
+    WaitPointer& operator=(const WaitPointer&) = delete;
 };
 
 } // namespace
@@ -116,7 +116,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
 void TMainForm::Build() {
     RegisterAssets();
     setObjectName("MainForm");
-    setWindowTitle("Vantorel | 1.0");
+    setWindowTitle(QString("Vantorel | ") + VersionText);
     setWindowIcon(QIcon(":/assets/vantorel.png"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -173,8 +173,8 @@ void TMainForm::Build() {
     IP = MakeLabel(AddPanel, "IP", 0, 36, 50, 21, "IP", clWhite, centred, false);
     BtnOk = MakeButton(AddPanel, "BtnOk", 210, 36, 60, 21, "OK", centred, false);
     BtnCancel = MakeButton(AddPanel, "BtnCancel", 210, 8, 60, 21, "Cancel", centred, false);
-    NameBox = MakeTextBox(AddPanel, "NameBox", 48, 8);
-    IPbox = MakeTextBox(AddPanel, "IPbox", 48, 36);
+    NameBox = MakeTextBox(AddPanel, "NameBox", 48, 8, "Name");
+    IPbox = MakeTextBox(AddPanel, "IPbox", 48, 36, "IP");
     for (TLabel* plain : std::initializer_list<TLabel*>{Name, IP, BtnOk, BtnCancel}) {
         plain->setContextMenuPolicy(Qt::NoContextMenu);
     }
@@ -186,7 +186,8 @@ void TMainForm::Build() {
     QImage icon(":/assets/vantorel.png");
     Image1->Picture().SetGraphic(std::make_unique<TBitmap>(icon));
     Image1->SetStretch(true);
-    Label1 = MakeLabel(AboutPanel, "Label1", 39, 2, 232, 17, "Vantorel 1.0", clLime, centred, true);
+    Label1 = MakeLabel(AboutPanel, "Label1", 39, 2, 232, 17, QString("Vantorel ") + VersionText,
+                       clLime, centred, true);
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
@@ -259,9 +260,7 @@ void TMainForm::SetStatus(const QString& text) {
 }
 
 void TMainForm::FormCreate(QObject*) {
-    LoadServerData();
-    std::string setting = ReadGameServerSetting();
-    MatchCurrentServer(setting);
+    LoadCatalogueForGame();
     RefreshServerList();
 }
 
@@ -271,16 +270,9 @@ void TMainForm::FormClose(QObject*) {
 
 void TMainForm::RefreshServerList() {
     ServerList->clear();
-    int count = CountListedServers();
-    for (int slot = 1; slot <= count; ++slot) {
-        ServerList->AddItem(FromAnsi(ServerData.ServerNames[slot].view()));
-        if (ServerData.ServerNames[slot] == ServerData.CurrentServer) {
-            ServerList->SetChecked(slot - 1, true);
-        }
-    }
-    // An empty catalogue has no first item to check: the fall-back shows in the status line.
-    if (EnsureCurrentServer() && ServerList->Count() > 0) {
-        ServerList->SetChecked(0, true);
+    for (const TListedServer& entry : ListServers()) {
+        ServerList->AddItem(FromAnsi(entry.Name));
+        ServerList->SetChecked(ServerList->Count() - 1, entry.Current);
     }
     ShowCurrentServer();
 }
@@ -290,11 +282,11 @@ void TMainForm::ShowCurrentServer() {
 }
 
 void TMainForm::ServerListClickCheck(QObject*) {
+    int selected = ServerList->SelectedIndex();
     for (int k = 0; k < ServerList->Count(); ++k) {
-        if (ServerList->Selected(k)) {
-            WriteGameServerSetting(ServerData.ServerIPs[k + 1].view());
+        if (k == selected) {
+            UseServer(k + 1);
             ServerList->SetChecked(k, true);
-            ChooseServer(k + 1);
         } else {
             ServerList->SetChecked(k, false);
         }
@@ -320,15 +312,13 @@ void TMainForm::BtnEditClick(QObject*) {
         SetStatus("Can not edit Battle.net");
         return;
     }
-    for (int k = 0; k < ServerList->Count(); ++k) {
-        if (ServerList->Selected(k)) {
-            SetStatus("Edit Starcraft Server");
-            NameBox->setText(FromAnsi(ServerData.ServerNames[k + 1].view()));
-            IPbox->setText(FromAnsi(ServerData.ServerIPs[k + 1].view()));
-            entryMode_ = TEntryMode::Editing;
-            AddPanel->show();
-            BtnLaunchSC->hide();
-        }
+    if (int k = ServerList->SelectedIndex(); k >= 0) {
+        SetStatus("Edit Starcraft Server");
+        NameBox->setText(FromAnsi(ServerData.ServerNames[k + 1].view()));
+        IPbox->setText(FromAnsi(ServerData.ServerIPs[k + 1].view()));
+        entryMode_ = TEntryMode::Editing;
+        AddPanel->show();
+        BtnLaunchSC->hide();
     }
 }
 
@@ -347,10 +337,7 @@ void TMainForm::BtnOkClick(QObject*) {
     if (entryMode_ == TEntryMode::Adding) {
         AddServer(ToAnsi(NameBox->text()), ToAnsi(IPbox->text()));
     } else {
-        int selected = -1;
-        for (int k = 0; k < ServerList->Count() && selected < 0; ++k) {
-            selected = ServerList->Selected(k) ? k : -1;
-        }
+        int selected = ServerList->SelectedIndex();
         if (selected < 0) {
             // The list was rebuilt under the open panel: there is no entry to replace.
             BtnCancelClick(BtnOk);
@@ -374,17 +361,15 @@ void TMainForm::BtnDeleteClick(QObject*) {
         SetStatus("Can not delete Battle.net");
         return;
     }
-    for (int k = 0; k < ServerList->Count(); ++k) {
-        if (!ServerList->Selected(k)) {
-            continue;
-        }
-        QString question = "Delete " + ServerList->ItemText(k) + "?";
-        if (MessageDlg(question, TMsgDlgType::mtConfirmation,
-                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == TModalResult::mrYes) {
-            DeleteServer(k + 1);
-            RefreshServerList();
-            return;
-        }
+    int k = ServerList->SelectedIndex();
+    if (k < 0) {
+        return;
+    }
+    QString question = "Delete " + ServerList->ItemText(k) + "?";
+    if (MessageDlg(question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) ==
+        TModalResult::mrYes) {
+        DeleteServer(k + 1);
+        RefreshServerList();
     }
 }
 
@@ -423,8 +408,9 @@ void TMainForm::Homepage1Click(QObject*) {
 }
 
 void TMainForm::BtnLaunchSCClick(QObject*) {
-    SearchFeedback feedback;
-    LaunchGame([this](const std::string& text) { SetStatus(FromAnsi(text)); });
+    WaitPointer wait;
+    LaunchGame([this](const std::string& text) { SetStatus(FromAnsi(text)); },
+               CurrentServices().SearchHeartbeat);
 }
 
 void TMainForm::contextMenuEvent(QContextMenuEvent* event) {
@@ -440,10 +426,6 @@ void TMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!centred_) {
         centred_ = true;
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        CentreOnScreen(*this);
     }
 }

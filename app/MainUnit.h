@@ -24,20 +24,20 @@ public:
     THyperLabel* BtnLaunchSC;
     THyperLabel* BtnAdd;
     THyperLabel* BtnEdit;
-    TLabel* LblStatus;
-    TCheckListBox* ServerList;
-    TPanel* AddPanel;
-    TLabel* Name;
-    TLabel* IP;
+    platform::ui::TLabel* LblStatus;
+    platform::ui::TCheckListBox* ServerList;
+    platform::ui::TPanel* AddPanel;
+    platform::ui::TLabel* Name;
+    platform::ui::TLabel* IP;
     THyperLabel* BtnOk;
     THyperLabel* BtnCancel;
     THyperTextBox* NameBox;
     THyperTextBox* IPbox;
-    TPanel* AboutPanel;
-    TImage* Image1;
-    TLabel* Label1;
-    TLabel* Label2;
-    TLabel* Label3;
+    platform::ui::TPanel* AboutPanel;
+    platform::ui::TImage* Image1;
+    platform::ui::TLabel* Label1;
+    platform::ui::TLabel* Label2;
+    platform::ui::TLabel* Label3;
     TLinkLabel* LinkLabel1;
     QMenu* PopupMenu;
     QAction* ResetServers1;
@@ -78,11 +78,9 @@ private:
     void Build();
     void BuildPopupMenu();
     void Connect();
-    TNotifyEvent Handler(void (TMainForm::*method)(QObject*));
+    platform::ui::TNotifyEvent Handler(void (TMainForm::*method)(QObject*));
     void SetStatus(const QString& text);
 
     TEntryMode entryMode_ = TEntryMode::Adding;
     bool centred_ = false;
 };
-
-extern TMainForm* MainForm;

@@ -1,10 +1,29 @@
 #include "app/Startup.h"
 
+#include "app/SetupNotice.h"
 #include "catalog/ServerData.h"
 #include "platform/ui/Application.h"
+
+#include <QGuiApplication>
 
 void PrepareApplication() {
     platform::ui::InitializeApplicationLook();
     platform::ui::SetApplicationTitle("Vantorel");
-    platform::ui::SetPendingFailureSource(TakeSaveFailure);
+    QGuiApplication::setDesktopFileName("io.github.vantorel.Vantorel");
+}
+
+platform::ui::Services ProgramServices() {
+    platform::ui::Services services = platform::ui::Services::Defaults();
+    services.PendingFailure = TakeSaveFailure;
+    return services;
+}
+
+std::unique_ptr<TMainForm> OpenMainForm() {
+    auto form = std::make_unique<TMainForm>();
+    {
+        ScopedSetupNotice notice; // a first start waits for Wine to make the prefix
+        platform::ui::Guard([&form] { form->FormCreate(form.get()); });
+    }
+    form->show();
+    return form;
 }

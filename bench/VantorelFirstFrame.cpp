@@ -1,19 +1,16 @@
 // Vantorel's own start, as its main runs it, up to the window's first painted frame.
 #include "FirstFrame.h"
-#include "app/MainUnit.h"
 #include "app/Startup.h"
-#include "platform/ui/Application.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     PrepareApplication();
-    TMainForm form;
-    MainForm = &form;
-    platform::ui::Guard([&form] { form.FormCreate(&form); });
+    platform::ui::ScopedServices services(ProgramServices());
+    auto form = OpenMainForm();
+    // The first paint comes from the event loop, after the show.
     QuitOnFirstPaint quit;
-    form.installEventFilter(&quit);
-    form.show();
+    form->installEventFilter(&quit);
     return QApplication::exec();
 }

@@ -10,21 +10,23 @@
 // end here; the parent is not told.
 template <typename Base> class THoverColors : public Base {
 public:
-    explicit THoverColors(QWidget* owner) : Base(owner) { this->SetCursor(crHandPoint); }
+    explicit THoverColors(QWidget* owner) : Base(owner) {
+        this->SetCursor(platform::ui::crHandPoint);
+    }
 
-    TColor ColorLeave() const { return colorLeave_; }
-    TColor ColorEnter() const { return colorEnter_; }
-    void SetColorLeave(TColor color) {
+    platform::ui::TColor ColorLeave() const { return colorLeave_; }
+    platform::ui::TColor ColorEnter() const { return colorEnter_; }
+    void SetColorLeave(platform::ui::TColor color) {
         colorLeave_ = color;
         this->SetFontColor(color);
     }
-    void SetColorEnter(TColor color) { colorEnter_ = color; }
+    void SetColorEnter(platform::ui::TColor color) { colorEnter_ = color; }
 
 protected:
     void enterEvent(QEnterEvent*) override { this->SetFontColor(colorEnter_); }
     void leaveEvent(QEvent*) override { this->SetFontColor(colorLeave_); }
 
 private:
-    TColor colorLeave_ = clBlack;
-    TColor colorEnter_ = clBlack;
+    platform::ui::TColor colorLeave_ = platform::ui::clBlack;
+    platform::ui::TColor colorEnter_ = platform::ui::clBlack;
 };

@@ -1,3 +1,5 @@
 #include "controls/HyperLabel.h"
 
+using namespace platform::ui;
+
 THyperLabel::THyperLabel(QWidget* owner) : THoverColors<TLabel>(owner) {}

@@ -4,7 +4,7 @@
 #include "platform/ui/Label.h"
 
 // A label used as a push button, lime that turns red under the pointer in the window.
-class THyperLabel : public THoverColors<TLabel> {
+class THyperLabel : public THoverColors<platform::ui::TLabel> {
 public:
     explicit THyperLabel(QWidget* owner = nullptr);
 };

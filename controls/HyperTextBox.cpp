@@ -1,3 +1,5 @@
 #include "controls/HyperTextBox.h"
 
+using namespace platform::ui;
+
 THyperTextBox::THyperTextBox(QWidget* owner) : THoverColors<TEdit>(owner) {}

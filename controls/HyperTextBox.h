@@ -4,7 +4,7 @@
 #include "platform/ui/Edit.h"
 
 // A single-line edit box with the hover colours of the label-buttons.
-class THyperTextBox : public THoverColors<TEdit> {
+class THyperTextBox : public THoverColors<platform::ui::TEdit> {
 public:
     explicit THyperTextBox(QWidget* owner = nullptr);
 };

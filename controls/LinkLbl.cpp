@@ -4,6 +4,8 @@
 
 #include <QMouseEvent>
 
+using namespace platform::ui;
+
 TLinkLabel::TLinkLabel(QWidget* owner) : TLabel(owner) {
     SetVisited(false);
     SetAutoColors(true);

@@ -6,24 +6,24 @@
 
 // A label that stands for a link: underlined, with the hand pointer; a left press hands
 // HREF to the desktop's "open" service.
-class TLinkLabel : public TLabel {
+class TLinkLabel : public platform::ui::TLabel {
 public:
     explicit TLinkLabel(QWidget* owner = nullptr);
 
     // Declared defaults: a property equal to its default is not stored.
     static constexpr bool DefaultAutoColors = true;
-    static constexpr TColor DefaultColorUnvisited = clBlue;
-    static constexpr TColor DefaultColorVisited = clPurple;
+    static constexpr platform::ui::TColor DefaultColorUnvisited = platform::ui::clBlue;
+    static constexpr platform::ui::TColor DefaultColorVisited = platform::ui::clPurple;
 
     bool AutoColors() const { return autoColors_; }
-    TColor ColorUnvisited() const { return colorUnvisited_; }
-    TColor ColorVisited() const { return colorVisited_; }
+    platform::ui::TColor ColorUnvisited() const { return colorUnvisited_; }
+    platform::ui::TColor ColorVisited() const { return colorVisited_; }
     const std::string& HREF() const { return href_; }
     bool Visited() const { return visited_; }
 
     void SetAutoColors(bool value);
-    void SetColorUnvisited(TColor color);
-    void SetColorVisited(TColor color);
+    void SetColorUnvisited(platform::ui::TColor color);
+    void SetColorVisited(platform::ui::TColor color);
     void SetHREF(std::string target) { href_ = std::move(target); }
     void SetVisited(bool value);
 
@@ -36,6 +36,6 @@ private:
     bool autoColors_ = false;
     std::string href_;
     bool visited_ = false;
-    TColor colorUnvisited_ = clBlack;
-    TColor colorVisited_ = clBlack;
+    platform::ui::TColor colorUnvisited_ = platform::ui::clBlack;
+    platform::ui::TColor colorVisited_ = platform::ui::clBlack;
 };

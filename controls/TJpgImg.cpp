@@ -1,5 +1,7 @@
 #include "controls/TJpgImg.h"
 
+using namespace platform::ui;
+
 void TJPEGProperties::Assign(const TJPEGProperties& other) {
     SetGrayScale(other.GrayScale());
     SetPixelFormat(other.PixelFormat());

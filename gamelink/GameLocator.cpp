@@ -10,19 +10,16 @@
 
 namespace {
 
-std::function<void()>& Heartbeat() {
-    static std::function<void()> heartbeat;
-    return heartbeat;
-}
-
 // One search: the result doubles as the stop signal for every level. The DOS path of the
 // folder being searched grows and shrinks in one string as the walk goes down and up.
 struct Search {
-    explicit Search(std::string_view fileName) : FileName(fileName) {}
+    Search(std::string_view fileName, const std::function<void()>& heartbeat)
+        : FileName(fileName), Heartbeat(heartbeat) {}
 
     using Scanner = platform::TFolderScanner;
 
     std::string FileName;
+    const std::function<void()>& Heartbeat;
     Scanner Folders;
     std::string Path;
     std::string Result;
@@ -30,8 +27,8 @@ struct Search {
 
     // Every so many folders, which on a warm disk is a few times a second at the least.
     void Beat() {
-        if (++Count % 256 == 0 && Heartbeat()) {
-            Heartbeat()();
+        if (++Count % 256 == 0 && Heartbeat) {
+            Heartbeat();
         }
     }
 
@@ -66,18 +63,15 @@ struct Search {
 
 } // namespace
 
-void SetSearchHeartbeat(std::function<void()> heartbeat) {
-    Heartbeat() = std::move(heartbeat);
-}
-
 std::string SearchFolder(std::string_view FileName, std::string_view Folder) {
-    Search search(FileName);
+    const std::function<void()> none;
+    Search search(FileName, none);
     search.Start(Folder);
     return search.Result;
 }
 
-std::string FindOnFixedDrives(std::string_view FileName) {
-    Search search(FileName);
+std::string FindOnFixedDrives(std::string_view FileName, const std::function<void()>& heartbeat) {
+    Search search(FileName, heartbeat);
     for (const auto& root : platform::LogicalDriveStrings()) {
         if (!search.Result.empty()) {
             break;
@@ -89,10 +83,11 @@ std::string FindOnFixedDrives(std::string_view FileName) {
     return search.Result;
 }
 
-void LaunchGame(const std::function<void(const std::string&)>& setStatus) {
+void LaunchGame(const std::function<void(const std::string&)>& setStatus,
+                const std::function<void()>& heartbeat) {
     std::string path = ServerData.GamePath.str();
     if (!platform::DosFileExists(path)) {
-        path = FindOnFixedDrives(GameFileName);
+        path = FindOnFixedDrives(GameFileName, heartbeat);
         // A path cut to the field would name nothing: keep none, and start the one found.
         ServerData.GamePath = path.size() <= decltype(ServerData.GamePath)::Capacity ? path : "";
         SaveServerData();
@@ -101,7 +96,7 @@ void LaunchGame(const std::function<void(const std::string&)>& setStatus) {
         setStatus(GameNotFoundText);
         return;
     }
-    if (auto started = platform::StartProgram(path, Heartbeat()); !started) {
+    if (auto started = platform::StartProgram(path, heartbeat); !started) {
         std::string text = "Starcraft could not be started from " + path;
         platform::ReportReason(text, started.Error());
         throw EOSError(text + ": " + started.Error().Text());

@@ -12,16 +12,15 @@ inline constexpr const char* GameNotFoundText = "Starcraft.exe was not found";
 // Returns Folder followed by FileName for the first hit, or empty text.
 std::string SearchFolder(std::string_view FileName, std::string_view Folder);
 
-// Searches the fixed drives in the drive list's order; the first hit, or empty text.
-std::string FindOnFixedDrives(std::string_view FileName);
+// Searches the fixed drives in the drive list's order; the first hit, or empty text. The
+// heartbeat, when given, is called now and then, so that a window can keep painting.
+std::string FindOnFixedDrives(std::string_view FileName,
+                              const std::function<void()>& heartbeat = {});
 
 // Starts the game from GamePath, searching the fixed drives (and saving what was found)
 // when that names no file. Tells "Starcraft.exe was not found" through setStatus when there
 // is no game; throws EOSError when the game cannot be started, or when Wine ends with a
-// failure within a few seconds of the start (its last words follow the text). The search
-// heartbeat runs while the start is watched.
-void LaunchGame(const std::function<void(const std::string&)>& setStatus);
-
-// Called now and then while a search runs or a start is watched, so that a window can keep
-// painting.
-void SetSearchHeartbeat(std::function<void()> heartbeat);
+// failure within a few seconds of the start, its text ending with why (Wine's last words).
+// The heartbeat goes to the search and to the watch of the start.
+void LaunchGame(const std::function<void(const std::string&)>& setStatus,
+                const std::function<void()>& heartbeat = {});

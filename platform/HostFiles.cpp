@@ -34,9 +34,6 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 }
 
 const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "a folder";
-    }
     if (S_ISFIFO(mode)) {
         return "a FIFO";
     }
@@ -53,6 +50,9 @@ const char* KindOf(mode_t mode) {
 }
 
 SystemError NotRegular(const char* operation, const fs::path& path, mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return SystemError{operation, path.string(), EISDIR, {}}; // the system has a word for it
+    }
     return SystemError{operation, path.string(), 0,
                        std::string("it is ") + KindOf(mode) + ", not a regular file"};
 }

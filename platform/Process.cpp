@@ -117,13 +117,7 @@ private:
     std::optional<SystemError> problem_;
 };
 
-int WaitFor(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return -1;
-        }
-    }
+int ExitCode(int status) {
     if (WIFEXITED(status)) {
         return WEXITSTATUS(status);
     }
@@ -131,6 +125,34 @@ int WaitFor(pid_t pid) {
         return 128 + WTERMSIG(status);
     }
     return -1;
+}
+
+int WaitFor(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    return ExitCode(status);
+}
+
+// Polls instead of blocking, calling the hook between polls.
+int WaitFor(pid_t pid, const std::function<void()>& whileWaiting) {
+    int status = 0;
+    for (;;) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            break;
+        }
+        if (done < 0 && errno != EINTR) {
+            return -1;
+        }
+        whileWaiting();
+        timespec pause{0, 20'000'000};
+        nanosleep(&pause, nullptr);
+    }
+    return ExitCode(status);
 }
 
 } // namespace
@@ -171,6 +193,9 @@ Result<int> RunAndWait(const ProcessOptions& options) {
     int rc = start.Start(pid);
     if (rc != 0) {
         return start.Failure(rc);
+    }
+    if (options.WhileWaiting) {
+        return WaitFor(pid, options.WhileWaiting);
     }
     return WaitFor(pid);
 }

@@ -22,6 +22,8 @@ struct ProcessOptions {
     std::filesystem::path StderrFile;
     // The child's standard input; it reads /dev/null when empty.
     std::filesystem::path StdinFile;
+    // Called now and then while RunAndWait waits, so that a window can keep painting.
+    std::function<void()> WhileWaiting;
 };
 
 // Runs a program to its end and returns its exit status (128 + signal when killed), or why

@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/Services.h"
+
 #include "platform/ui/PixelScaling.h"
 
 #include <QApplication>
@@ -16,16 +18,6 @@ namespace {
 QString& Title() {
     static QString title;
     return title;
-}
-
-std::function<void(const QString&)>& ErrorHandler() {
-    static std::function<void(const QString&)> handler;
-    return handler;
-}
-
-std::function<std::optional<std::string>()>& PendingSource() {
-    static std::function<std::optional<std::string>()> source;
-    return source;
 }
 
 class WindowsLookStyle : public QProxyStyle {
@@ -83,22 +75,13 @@ QString ErrorBoxText(const std::string& message) {
 }
 
 void ShowErrorBox(const std::string& message) {
-    QString text = ErrorBoxText(message);
-    if (ErrorHandler()) {
-        ErrorHandler()(text);
-        return;
-    }
+    CurrentServices().ErrorBox(ErrorBoxText(message));
+}
+
+void ShowPlatformErrorBox(const QString& text) {
     QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok);
     box.setFont(FormFont());
     box.exec();
-}
-
-void SetErrorBoxHandler(std::function<void(const QString&)> handler) {
-    ErrorHandler() = std::move(handler);
-}
-
-void SetPendingFailureSource(std::function<std::optional<std::string>()> source) {
-    PendingSource() = std::move(source);
 }
 
 void Guard(const std::function<void()>& handler) noexcept {
@@ -110,8 +93,8 @@ void Guard(const std::function<void()>& handler) noexcept {
         ReportHandlerError("An unexpected error occurred");
     }
     try {
-        if (PendingSource()) {
-            if (auto failure = PendingSource()()) {
+        if (const auto& pending = CurrentServices().PendingFailure) {
+            if (auto failure = pending()) {
                 ReportHandlerError(*failure);
             }
         }

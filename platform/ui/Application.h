@@ -27,15 +27,13 @@ QFont FormFont();
 void ShowErrorBox(const std::string& message);
 QString ErrorBoxText(const std::string& message);
 
-// Tests see the error box's text here instead of a modal box; empty restores the box.
-void SetErrorBoxHandler(std::function<void(const QString&)> handler);
+// The platform's own error box with the finished text; ShowErrorBox goes through the
+// services, whose default this is.
+void ShowPlatformErrorBox(const QString& text);
 
-// Failures that a handler's work leaves behind without raising (a failed save), told once
-// the handler is done.
-void SetPendingFailureSource(std::function<std::optional<std::string>()> source);
-
-// Runs an event handler: an error ends it and is shown in the standard error box; nothing
-// escapes into Qt's event loop.
+// Runs an event handler: an error ends it and is shown in the standard error box, and so is
+// a failure the handler left behind (the services' PendingFailure); nothing escapes into
+// Qt's event loop.
 void Guard(const std::function<void()>& handler) noexcept;
 
 } // namespace platform::ui

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
+namespace platform::ui {
+
 namespace {
 
 constexpr int kItemHeight = 13;
@@ -52,6 +54,15 @@ void TCheckListBox::SetChecked(int index, bool checked) {
 
 bool TCheckListBox::Selected(int index) const {
     return item(index)->isSelected();
+}
+
+int TCheckListBox::SelectedIndex() const {
+    for (int k = 0; k < count(); ++k) {
+        if (Selected(k)) {
+            return k;
+        }
+    }
+    return -1;
 }
 
 QString TCheckListBox::ItemText(int index) const {
@@ -120,3 +131,5 @@ void TCheckListBox::keyPressEvent(QKeyEvent* event) {
     }
     QListWidget::keyPressEvent(event);
 }
+
+} // namespace platform::ui

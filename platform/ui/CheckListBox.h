@@ -4,6 +4,8 @@
 
 #include <QListWidget>
 
+namespace platform::ui {
+
 // The platform's check list box: a click on an item's check box selects the item, toggles
 // the mark and raises OnClickCheck; Space on the selected item does the same; a double
 // click selects and raises OnDblClick without toggling; a click on the text only selects.
@@ -17,6 +19,8 @@ public:
     bool Checked(int index) const;
     void SetChecked(int index, bool checked);
     bool Selected(int index) const;
+    // The selected item (the list selects one at most); -1 when none is.
+    int SelectedIndex() const;
     QString ItemText(int index) const;
     // The check box of an item, in the list's own coordinates: the list's hit test, and
     // where tests click.
@@ -35,3 +39,5 @@ private:
     void ToggleAndRaise(QListWidgetItem* item);
     bool swallowRelease_ = false;
 };
+
+} // namespace platform::ui

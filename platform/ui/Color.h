@@ -3,6 +3,8 @@
 #include <QColor>
 #include <cstdint>
 
+namespace platform::ui {
+
 // A colour value as the window's description stores it: 0x00BBGGRR, red in the lowest byte.
 using TColor = std::int32_t;
 
@@ -30,3 +32,5 @@ inline TColor FromQColor(const QColor& color) {
 
 // The platform's pointer shapes by their stored numbers.
 enum TCursor : int { crDefault = 0, crArrow = -2, crIBeam = -4, crHandPoint = -21 };
+
+} // namespace platform::ui

@@ -1,5 +1,8 @@
 #include "platform/ui/Control.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QPalette>
 
 namespace platform::ui {
@@ -41,6 +44,14 @@ void SetCursorShape(QWidget& widget, TCursor cursor) {
     default:
         widget.unsetCursor();
         break;
+    }
+}
+
+void CentreOnScreen(QWidget& window) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
     }
 }
 

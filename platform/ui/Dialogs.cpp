@@ -1,44 +1,35 @@
 #include "platform/ui/Dialogs.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Services.h"
 
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <map>
 
-namespace {
+namespace platform::ui {
 
-TMessageDlgHandler& Handler() {
-    static TMessageDlgHandler handler;
-    return handler;
-}
+namespace {
 
 // Centred on the screen, not on its parent.
 class CentredMessageBox : public QMessageBox {
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        CentreOnScreen(*this);
     }
 };
 
 } // namespace
 
-void SetMessageDlgHandler(TMessageDlgHandler handler) {
-    Handler() = std::move(handler);
-}
-
 TModalResult MessageDlg(const QString& text, TMsgDlgType type,
                         std::initializer_list<TMsgDlgBtn> buttons) {
-    if (Handler()) {
-        return Handler()(text, type);
-    }
+    return CurrentServices().MessageDialog(text, type, std::vector<TMsgDlgBtn>(buttons));
+}
+
+TModalResult PlatformMessageDlg(const QString& text, TMsgDlgType type,
+                                const std::vector<TMsgDlgBtn>& buttons) {
     CentredMessageBox box;
     box.setFont(platform::ui::FormFont());
     box.setText(text);
@@ -83,3 +74,5 @@ TModalResult MessageDlg(const QString& text, TMsgDlgType type,
     // Closed by its close box or Escape: no answer that proceeds.
     return found != results.end() ? found->second : TModalResult::mrCancel;
 }
+
+} // namespace platform::ui

@@ -3,6 +3,9 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <vector>
+
+namespace platform::ui {
 
 // The platform's standard message dialog: modal, centred on the screen, with the captions,
 // icons and buttons (in the Windows order) of its kind.
@@ -13,6 +16,8 @@ enum class TModalResult { mrYes, mrNo, mrOK, mrCancel };
 TModalResult MessageDlg(const QString& text, TMsgDlgType type,
                         std::initializer_list<TMsgDlgBtn> buttons);
 
-// Tests answer dialogs here instead of on screen; empty restores the real dialog.
-using TMessageDlgHandler = std::function<TModalResult(const QString& text, TMsgDlgType type)>;
-void SetMessageDlgHandler(TMessageDlgHandler handler);
+// The platform's own dialog; MessageDlg goes through the services, whose default this is.
+TModalResult PlatformMessageDlg(const QString& text, TMsgDlgType type,
+                                const std::vector<TMsgDlgBtn>& buttons);
+
+} // namespace platform::ui

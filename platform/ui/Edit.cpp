@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <algorithm>
 
+namespace platform::ui {
+
 TEdit::TEdit(QWidget* owner)
     : QLineEdit(owner), fontColor_(FromQColor(palette().color(QPalette::Text))) {}
 
@@ -101,3 +103,5 @@ void TEdit::dropEvent(QDropEvent* event) {
     event->setDropAction(shorter.dropAction());
     event->setAccepted(shorter.isAccepted());
 }
+
+} // namespace platform::ui

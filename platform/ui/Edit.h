@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+namespace platform::ui {
+
 // The platform's single-line edit box, with the same font colour rule as the label.
 //
 // Its length limit holds what the user types, pastes or drops, as the platform's edit box
@@ -39,3 +41,5 @@ private:
     TCursor cursor_ = crIBeam;
     int maxLength_ = 0;
 };
+
+} // namespace platform::ui

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+namespace platform::ui {
+
 void TBitmap::Draw(QPainter& painter, const QRect& target) {
     painter.drawImage(target, image_);
 }
@@ -45,3 +47,5 @@ void TPicture::LoadFromStoredData(const std::vector<std::uint8_t>& data) {
                                     data.begin() + static_cast<std::ptrdiff_t>(at + count));
     SetGraphic(std::make_unique<TJPEGImage>(std::move(bytes)));
 }
+
+} // namespace platform::ui

@@ -11,6 +11,9 @@
 
 class QPainter;
 class QRect;
+
+namespace platform::ui {
+
 class TGraphic;
 
 // A picture could not be read or decoded.
@@ -72,3 +75,5 @@ public:
 private:
     std::unique_ptr<TGraphic> graphic_;
 };
+
+} // namespace platform::ui

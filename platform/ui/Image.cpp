@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTimer>
 
+namespace platform::ui {
+
 TImage::TImage(QWidget* owner) : QWidget(owner) {
     picture_.OnChange = [this](TPicture* sender) { OwnPictureReaction(sender); };
 }
@@ -63,3 +65,5 @@ void TImage::paintEvent(QPaintEvent*) {
             0, [message] { platform::ui::Guard([&message] { throw EInvalidGraphic(message); }); });
     }
 }
+
+} // namespace platform::ui

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+namespace platform::ui {
+
 // The platform's picture control: it holds a picture, and its own reaction to a picture
 // change is to take the graphic's size (when sizing itself) and repaint.
 class TImage : public QWidget {
@@ -37,3 +39,5 @@ private:
     int reactions_ = 0;
     const TGraphic* failedGraphic_ = nullptr;
 };
+
+} // namespace platform::ui

@@ -10,6 +10,8 @@
 
 #include <jpeglib.h>
 
+namespace platform::ui {
+
 namespace {
 
 int& ScreenDepth() {
@@ -269,3 +271,5 @@ const QImage& TJPEGImage::Bitmap() {
 void TJPEGImage::Draw(QPainter& painter, const QRect& target) {
     painter.drawImage(target, Bitmap());
 }
+
+} // namespace platform::ui

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace platform::ui {
+
 enum TJPEGPixelFormat : std::uint8_t { jf24Bit, jf8Bit };
 enum TJPEGPerformance : std::uint8_t { jpBestQuality, jpBestSpeed };
 enum TJPEGScale : std::uint8_t { jsFullSize, jsHalf, jsQuarter, jsEighth };
@@ -59,3 +61,5 @@ private:
     std::optional<QImage> bitmap_;
     std::optional<std::pair<int, int>> size_;
 };
+
+} // namespace platform::ui

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace platform::ui {
+
 namespace {
 
 bool HasBoldFace(const QFont& font) {
@@ -69,3 +71,5 @@ void TLabel::mouseReleaseEvent(QMouseEvent* event) {
         OnClick(this);
     }
 }
+
+} // namespace platform::ui

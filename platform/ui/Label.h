@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+namespace platform::ui {
+
 // The platform's label: a caption, a font whose colour repaints only on a real change, and
 // the press, click and pointer events the controls built on it rely on.
 class TLabel : public QLabel {
@@ -30,3 +32,5 @@ private:
     TCursor cursor_ = crDefault;
     bool pressed_ = false;
 };
+
+} // namespace platform::ui

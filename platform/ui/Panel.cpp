@@ -2,6 +2,8 @@
 
 #include "platform/ui/Control.h"
 
+namespace platform::ui {
+
 TPanel::TPanel(QWidget* owner) : QWidget(owner) {
     setAutoFillBackground(true);
 }
@@ -9,3 +11,5 @@ TPanel::TPanel(QWidget* owner) : QWidget(owner) {
 void TPanel::SetColor(TColor color) {
     platform::ui::SetBackgroundColor(*this, color);
 }
+
+} // namespace platform::ui

@@ -9,7 +9,7 @@ namespace platform::ui {
 
 void ShellOpen(const std::string& target);
 
-// Replaces the service (tests use this so that nothing real opens); an empty one restores it.
-void SetShellOpenHandler(std::function<void(const std::string&)> handler);
+// The desktop's own "open"; ShellOpen goes through the services, whose default this is.
+void PlatformShellOpen(const std::string& target);
 
 } // namespace platform::ui

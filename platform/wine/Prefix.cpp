@@ -3,6 +3,7 @@
 #include "platform/Codepage.h"
 #include "platform/HostFiles.h"
 #include "platform/Process.h"
+#include "platform/wine/SetUpWatch.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,9 +48,22 @@ std::optional<std::string> FindNoCase(const fs::path& folder, const std::string&
     return CaseTwinWineTakes(hits, name);
 }
 
+std::optional<fs::path>& PrefixOverride() {
+    static std::optional<fs::path> dir;
+    return dir;
+}
+
 } // namespace
 
+std::optional<fs::path> SetPrefixOverride(std::optional<fs::path> dir) {
+    std::swap(PrefixOverride(), dir);
+    return dir;
+}
+
 std::optional<fs::path> PrefixDir() {
+    if (PrefixOverride()) {
+        return PrefixOverride();
+    }
     if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') {
         fs::path dir(prefix);
         if (!dir.is_absolute()) {
@@ -153,6 +167,8 @@ Result<void> EnsurePrefixSetUp() {
     // Wine's helpers inherit and hold pipes open; files never block the wait.
     options.StdoutFile = logDir / "out";
     options.StderrFile = logDir / "err";
+    SetUpWatched watched(*dir); // the user sees the wait, not a still screen
+    options.WhileWaiting = watched.Waiting();
     auto status = RunAndWait(options);
     std::string said = LastLines(ReadWholeFile(options.StderrFile).ValueOr(""), 6);
     std::error_code ec;

@@ -50,23 +50,36 @@ std::optional<std::uint32_t> ReadHex(std::string_view s, std::size_t& pos, int m
     return digits > 0 ? std::optional<std::uint32_t>(value) : std::nullopt;
 }
 
-// One character of raw UTF-8 at pos, appended as UTF-16.
+// One character of raw UTF-8 at pos, appended as UTF-16. As Wine reads it: a sequence
+// takes only the continuation bytes that follow, so a stray byte never swallows a quote,
+// a bracket or an escape after it, and a malformed sequence is left out.
 void TakeRawChar(std::string_view s, std::size_t& pos, std::u16string& out) {
-    auto lead = static_cast<unsigned char>(s[pos]);
+    auto lead = static_cast<unsigned char>(s[pos++]);
     if (lead < 0x80) {
         out += static_cast<char16_t>(lead);
-        ++pos;
         return;
     }
-    std::size_t length = lead < 0x80             ? 1
-                         : (lead & 0xE0) == 0xC0 ? 2
-                         : (lead & 0xF0) == 0xE0 ? 3
-                                                 : 4;
-    if (pos + length > s.size()) {
-        length = 1;
+    const int extra = lead >= 0xC2 && lead <= 0xDF   ? 1
+                      : lead >= 0xE0 && lead <= 0xEF ? 2
+                      : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                     : 0;
+    constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+    char32_t cp = lead & (0x7Fu >> (extra + 1));
+    for (int k = 0; k < extra; ++k) {
+        if (pos >= s.size() || (static_cast<unsigned char>(s[pos]) & 0xC0) != 0x80) {
+            return;
+        }
+        cp = (cp << 6) | (static_cast<unsigned char>(s[pos++]) & 0x3Fu);
     }
-    out += Utf8ToUtf16(s.substr(pos, length));
-    pos += length;
+    if (extra == 0 || cp < kShortest[extra] || cp > 0x10FFFF) {
+        return;
+    }
+    if (cp < 0x10000) {
+        out += static_cast<char16_t>(cp);
+    } else {
+        out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
 }
 
 // Reads an escaped text from pos up to the unescaped terminator, leaving pos after it.
@@ -403,6 +416,11 @@ std::optional<ParsedFile> Parse(std::string_view text, bool exportFormat,
     return file;
 }
 
+bool HasSection(const ParsedFile& file, const std::u16string& key) {
+    return std::any_of(file.Sections.begin(), file.Sections.end(),
+                       [&key](const Section& section) { return section.FoldedKey == key; });
+}
+
 ValueLookup Lookup(const ParsedFile& file, const std::u16string& key, const std::u16string& name,
                    bool firstSectionOnly) {
     ValueLookup result;
@@ -526,12 +544,7 @@ std::optional<bool> HasKey(std::string_view text, std::string_view keyPath) {
     if (!file) {
         return std::nullopt;
     }
-    for (const auto& section : file->Sections) {
-        if (section.FoldedKey == key) {
-            return true;
-        }
-    }
-    return false;
+    return HasSection(*file, key);
 }
 
 std::optional<std::string> WithKey(std::string_view text, std::string_view keyPath, RegTime now) {
@@ -540,10 +553,8 @@ std::optional<std::string> WithKey(std::string_view text, std::string_view keyPa
     if (!file) {
         return std::nullopt;
     }
-    for (const auto& section : file->Sections) {
-        if (section.FoldedKey == key) {
-            return std::string(text);
-        }
+    if (HasSection(*file, key)) {
+        return std::string(text);
     }
     return std::string(text) + NewSection(text, keyPath, now, "");
 }

@@ -6,6 +6,7 @@
 #include "platform/Process.h"
 #include "platform/wine/Prefix.h"
 #include "platform/wine/RegistryText.h"
+#include "platform/wine/ServerWine.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -85,7 +86,7 @@ private:
 Result<void> RunRegTool(const fs::path& prefix, std::vector<std::string> args,
                         const fs::path& logs) {
     ProcessOptions options;
-    options.Argv = {WineProgram(), "reg"};
+    options.Argv = {ToolWine(prefix), "reg"}; // the running server's own Wine
     options.Argv.insert(options.Argv.end(), args.begin(), args.end());
     options.Argv.push_back("/reg:32");
     options.Environment["WINEPREFIX"] = prefix.string();
@@ -100,6 +101,9 @@ Result<void> RunRegTool(const fs::path& prefix, std::vector<std::string> args,
     }
     if (*status != 0) {
         std::string said = Trimmed(ReadWholeFile(options.StderrFile).ValueOr(""));
+        if (SaysVersionMismatch(said)) {
+            return VersionMismatch(prefix, options.Argv.front()); // no other Wine would do
+        }
         return SystemError{"wine reg " + args.front(), prefix.string(), 0,
                            "exit status " + std::to_string(*status) +
                                (said.empty() ? "" : " (" + said + ")")};

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using namespace platform::ui;
+
 namespace {
 
 struct Seen {

@@ -1,5 +1,6 @@
 #include "MainFormFixture.h"
 
+#include "app/Startup.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Shell.h"
@@ -9,9 +10,11 @@
 #include <QWindow>
 #include <cstring>
 
+using namespace platform::ui;
+
 namespace testing_support {
 
-MainFormFixture::MainFormFixture() {
+MainFormFixture::MainFormFixture() : services_(FixtureServices()) {
     CloseServerFile();
     ServerFile = TServerFile{};
     ServerData = TServerData{};
@@ -19,35 +22,31 @@ MainFormFixture::MainFormFixture() {
                 "echo \"$@\" >> '" + (prefix_.Dir() / "wine.log").string() + "'\n");
     setenv("WINE", (prefix_.Dir() / "fake-wine").c_str(), 1);
     platform::ui::SetApplicationTitle("Vantorel");
-    platform::ui::SetPendingFailureSource(TakeSaveFailure);
-    platform::ui::SetErrorBoxHandler([this](const QString& text) { Errors.push_back(text); });
-    platform::ui::SetShellOpenHandler(
-        [this](const std::string& target) { Opened.push_back(target); });
-    SetMessageDlgHandler([this](const QString& text, TMsgDlgType) {
+}
+
+MainFormFixture::~MainFormFixture() {
+    form_.reset();
+    CloseServerFile();
+}
+
+platform::ui::Services MainFormFixture::FixtureServices() {
+    platform::ui::Services services = ProgramServices();
+    services.ErrorBox = [this](const QString& text) { Errors.push_back(text); };
+    services.ShellOpen = [this](const std::string& target) { Opened.push_back(target); };
+    services.MessageDialog = [this](const QString& text, TMsgDlgType,
+                                    const std::vector<TMsgDlgBtn>&) {
         Questions.push_back(text);
         TModalResult answer = Answers.empty() ? TModalResult::mrCancel : Answers.front();
         if (!Answers.empty()) {
             Answers.pop_front();
         }
         return answer;
-    });
-}
-
-MainFormFixture::~MainFormFixture() {
-    form_.reset();
-    MainForm = nullptr;
-    CloseServerFile();
-    SetMessageDlgHandler(nullptr);
-    platform::ui::SetErrorBoxHandler(nullptr);
-    platform::ui::SetShellOpenHandler(nullptr);
-    platform::ui::SetPendingFailureSource(nullptr);
+    };
+    return services;
 }
 
 void MainFormFixture::Start() {
-    form_ = std::make_unique<TMainForm>();
-    MainForm = form_.get();
-    platform::ui::Guard([this] { form_->FormCreate(form_.get()); });
-    form_->show();
+    form_ = OpenMainForm();
     if (!QTest::qWaitForWindowExposed(form_.get())) {
         Errors.push_back("the window was never shown");
     }
@@ -110,12 +109,7 @@ std::vector<int> MainFormFixture::CheckedItems() const {
 }
 
 int MainFormFixture::SelectedItem() const {
-    for (int k = 0; k < form_->ServerList->Count(); ++k) {
-        if (form_->ServerList->Selected(k)) {
-            return k;
-        }
-    }
-    return -1;
+    return form_->ServerList->SelectedIndex();
 }
 
 QString MainFormFixture::Status() const {

@@ -3,6 +3,7 @@
 #include "app/MainUnit.h"
 #include "catalog/ServerData.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Services.h"
 #include "support/TempPrefix.h"
 
 #include <QString>
@@ -41,13 +42,16 @@ public:
     int SelectedItem() const;
     QString Status() const;
 
-    std::deque<TModalResult> Answers;
+    std::deque<platform::ui::TModalResult> Answers;
     std::vector<QString> Questions;
     std::vector<QString> Errors;
     std::vector<std::string> Opened;
 
 private:
+    platform::ui::Services FixtureServices();
+
     TempPrefix prefix_;
+    platform::ui::ScopedServices services_;
     std::unique_ptr<TMainForm> form_;
 };
 

@@ -3,6 +3,7 @@
 #include "catalog/DefaultServers.h"
 #include "gamelink/GameServerSetting.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -17,6 +18,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
+
+using namespace platform::ui;
 
 namespace {
 
@@ -440,6 +444,9 @@ TEST_F(MainFormTest, AFailedSaveIsToldOnceTheCommandIsDone) {
     ClickCheckBox(2);
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_EQ(S(Errors[0]).rfind("Cannot save file C:\\WINDOWS\\Vantorel.dat: ", 0), 0u);
+    // The reason follows: what failed, on which host file, and the system's word for it.
+    EXPECT_TRUE(S(Errors[0]).ends_with("/drive_c/windows/Vantorel.dat: Is a directory."))
+        << S(Errors[0]);
     EXPECT_EQ(S(Errors[0]).back(), '.');
     EXPECT_EQ(S(Status()), "Current Server - GX"); // the command ran to its end
 }
@@ -525,6 +532,25 @@ TEST_F(MainFormTest, KeyboardOrderSkipsHiddenControls) {
         EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
     }
     EXPECT_EQ(F().NameBox->nextInFocusChain(), F().IPbox);
+}
+
+TEST_F(MainFormTest, LabelButtonsAndBoxesCarryTheirCaptionsAsAccessibleNames) {
+    Start();
+    const std::pair<QWidget*, const char*> named[] = {
+        {F().BtnAdd, "Add"},       {F().BtnDelete, "Delete"},
+        {F().BtnEdit, "Edit"},     {F().BtnLaunchSC, "Launch Starcraft"},
+        {F().BtnAboutOK, "OK"},    {F().BtnOk, "OK"},
+        {F().BtnCancel, "Cancel"}, {F().NameBox, "Name"},
+        {F().IPbox, "IP"},
+    };
+    for (const auto& [widget, name] : named) {
+        SCOPED_TRACE(S(widget->objectName()));
+        EXPECT_EQ(S(widget->accessibleName()), name);
+        // What a screen reader is told; a box has no caption of its own to fall back on.
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(S(face->text(QAccessible::Name)), name);
+    }
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace platform::ui;
+
 namespace {
 
 using testing_support::MainFormFixture;

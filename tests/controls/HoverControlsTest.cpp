@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace platform::ui;
+
 namespace {
 
 // Logs Enter, Leave and Paint events as the widgets receive them.

@@ -1,5 +1,6 @@
 #include "controls/TJpgImg.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Services.h"
 #include "support/TempPrefix.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using namespace platform::ui;
 
 namespace {
 
@@ -195,7 +198,9 @@ TEST(JpegReaderTest, DamagedAndTruncatedFilesRaiseWhereTheyAreRead) {
 
 TEST(JpegControlLifeTest, APictureThatCannotBeDecodedIsToldOnceNotThrownIntoTheEventLoop) {
     std::vector<QString> errors;
-    platform::ui::SetErrorBoxHandler([&errors](const QString& text) { errors.push_back(text); });
+    Services recording = Services::Defaults();
+    recording.ErrorBox = [&errors](const QString& text) { errors.push_back(text); };
+    ScopedServices services(recording);
     auto jpeg = JpegBytes();
     TFEJpeg control;
     control.resize(296, 120);
@@ -209,7 +214,6 @@ TEST(JpegControlLifeTest, APictureThatCannotBeDecodedIsToldOnceNotThrownIntoTheE
     control.repaint();
     QTest::qWait(20);
     EXPECT_EQ(errors.size(), 1u);
-    platform::ui::SetErrorBoxHandler(nullptr);
 }
 
 TEST(JpegControlLifeTest, DestroyingTheControlWithAPictureIsClean) {

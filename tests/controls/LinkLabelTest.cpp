@@ -1,4 +1,5 @@
 #include "controls/LinkLbl.h"
+#include "platform/ui/Services.h"
 #include "platform/ui/Shell.h"
 
 #include <QTest>
@@ -7,13 +8,23 @@
 #include <string>
 #include <vector>
 
+using namespace platform::ui;
+
 namespace {
 
 class LinkLabelTest : public ::testing::Test {
 protected:
+    LinkLabelTest() : services(RecordingOpens()) {}
+
+    Services RecordingOpens() {
+        Services replaced = Services::Defaults();
+        replaced.ShellOpen = [this](const std::string& target) {
+            calls.push_back("open " + target);
+        };
+        return replaced;
+    }
+
     void SetUp() override {
-        platform::ui::SetShellOpenHandler(
-            [this](const std::string& target) { calls.push_back("open " + target); });
         window.resize(200, 50);
         link.setText("Author");
         link.setGeometry(10, 10, 80, 20);
@@ -22,9 +33,8 @@ protected:
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
-    void TearDown() override { platform::ui::SetShellOpenHandler(nullptr); }
-
     std::vector<std::string> calls;
+    ScopedServices services;
     QWidget window;
     TLinkLabel link{&window};
 };

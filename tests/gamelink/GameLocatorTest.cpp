@@ -198,9 +198,7 @@ TEST_F(GameLocatorTest, ALongSearchLetsTheWindowBreathe) {
         fs::create_directories(C() / ("f" + std::to_string(i)));
     }
     int beats = 0;
-    SetSearchHeartbeat([&beats] { ++beats; });
-    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "");
-    SetSearchHeartbeat(nullptr);
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe", [&beats] { ++beats; }), "");
     EXPECT_GE(beats, 2);
 }
 
@@ -322,6 +320,8 @@ TEST_F(LaunchGameTest, AFailedStartIsAnError) {
             std::string(e.what()).find("Starcraft could not be started from C:\\Program Files"),
             std::string::npos)
             << e.what();
+        EXPECT_TRUE(std::string(e.what()).ends_with("no-such-wine: No such file or directory"))
+            << e.what();
     }
 }
 
@@ -388,7 +388,7 @@ TEST_F(LaunchGameTest, NoWineOnThePathIsAnErrorThatNamesIt) {
 // The game's own program under real Wine, as a player has it: a 32-bit program in a folder
 // whose name has a letter beyond ASCII, spaces and brackets, found by the search and
 // started; and a file that is no program, refused by Wine in its own words.
-TEST(LaunchGameWineTest, TheRealWineStartsAFoundGameInAnOddFolderAndRefusesANonProgram) {
+TEST(LaunchGameRealWineTest, TheRealWineStartsAFoundGameInAnOddFolderAndRefusesANonProgram) {
     testing_support::UseRealWine wine;
     if (!wine.Available()) {
         GTEST_SKIP() << "wine is not installed";
@@ -442,11 +442,17 @@ TEST(LaunchGameWineTest, TheRealWineStartsAFoundGameInAnOddFolderAndRefusesANonP
     EXPECT_NE(text.find("Application could not be started"), std::string::npos) << text;
 }
 
-TEST(LaunchGameWineTest, TheRealWineStartsTheStoredProgram) {
+// The game is a 32-bit program: the 64-bit Wine alone cannot start it.
+class LaunchGameWineTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LaunchGameWineTest, TheRealWineStartsTheStoredProgram) {
     testing_support::UseRealWine wine;
     if (!wine.Available()) {
         GTEST_SKIP() << "wine is not installed";
     }
+    const std::string program = GetParam();
+    ASSERT_TRUE(platform::DosFileExists(program))
+        << program << " is not in the test prefix: is 32-bit Wine (wine32:i386) installed?";
     // hostname.exe prints the machine's name: output proves Wine ran it.
     fs::path out = fs::temp_directory_path() / ("vantorel-launch-" + std::to_string(getpid()));
     pid_t child = fork();
@@ -454,7 +460,7 @@ TEST(LaunchGameWineTest, TheRealWineStartsTheStoredProgram) {
     if (child == 0) {
         int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(fd, 1);
-        ServerData.GamePath = "C:\\windows\\system32\\hostname.exe";
+        ServerData.GamePath = program;
         ServerFile = TServerFile{};
         try {
             LaunchGame([](const std::string&) { _exit(2); });
@@ -476,5 +482,12 @@ TEST(LaunchGameWineTest, TheRealWineStartsTheStoredProgram) {
     EXPECT_GT(printed.size(), 1u);
     fs::remove(out);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bitness, LaunchGameWineTest,
+                         ::testing::Values("C:\\windows\\system32\\hostname.exe",
+                                           "C:\\windows\\syswow64\\hostname.exe"),
+                         [](const auto& param) {
+                             return param.index == 0 ? "Program64Bit" : "Program32Bit";
+                         });
 
 } // namespace

@@ -25,6 +25,15 @@ int Wineserver(const char* flag) {
     return status ? *status : -1;
 }
 
+// A wineserver for the prefix that stays until killed, so that the registry is Wine's.
+bool StartPersistentServer(const fs::path& prefix) {
+    platform::ProcessOptions persistent;
+    persistent.Argv = {"wineserver", "-p"};
+    persistent.Environment["WINEPREFIX"] = prefix.string();
+    auto persisted = platform::RunAndWait(persistent);
+    return persisted && *persisted == 0 && platform::wine::ServerRunning(prefix);
+}
+
 // Wine's own reading of the value, through its reg tool.
 std::optional<std::string> WineReads() {
     auto exported =
@@ -63,12 +72,7 @@ TEST(GameServerSettingWineTest, WhileAServerRunsTheValueGoesThroughWine) {
         GTEST_SKIP() << "wine is not installed";
     }
     const fs::path& prefix = *testing_support::RealWinePrefix();
-    platform::ProcessOptions persistent;
-    persistent.Argv = {"wineserver", "-p"};
-    persistent.Environment["WINEPREFIX"] = prefix.string();
-    auto persisted = platform::RunAndWait(persistent);
-    ASSERT_TRUE(persisted && *persisted == 0);
-    ASSERT_TRUE(platform::wine::ServerRunning(prefix));
+    ASSERT_TRUE(StartPersistentServer(prefix));
     auto stamp = fs::last_write_time(prefix / "system.reg");
 
     platform::ProcessOptions remove; // start without the key, whatever ran before
@@ -101,12 +105,7 @@ TEST(GameServerSettingWineTest, ThroughA64BitWineTheValueStillLandsIn32BitView) 
         GTEST_SKIP() << "wine64 is not installed";
     }
     const fs::path& prefix = *testing_support::RealWinePrefix();
-    platform::ProcessOptions persistent;
-    persistent.Argv = {"wineserver", "-p"};
-    persistent.Environment["WINEPREFIX"] = prefix.string();
-    auto persisted = platform::RunAndWait(persistent);
-    ASSERT_TRUE(persisted && *persisted == 0);
-    ASSERT_TRUE(platform::wine::ServerRunning(prefix));
+    ASSERT_TRUE(StartPersistentServer(prefix));
     setenv("WINE", wine64.c_str(), 1);
     const std::string text = "wow64;" + std::to_string(getpid());
     WriteGameServerSetting(text);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,41 @@ TEST(RegistryTextTest, AnExportIsReadFromItsFirstKey) {
     ASSERT_TRUE(found.Value);
     EXPECT_EQ(found.Value->Data, Text(u"a;b"));
     EXPECT_FALSE(FindExportedValue(exported, "Missing").ValueFound);
+}
+
+// Raw bytes that are no UTF-8 (a file edited in Latin-1) are left out, as Wine reads them; a
+// stray byte never takes the quote, bracket or backslash after it along.
+TEST(RegistryTextTest, StrayBytesInNamesAreLeftOutAsWineReadsThem) {
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Latin-1 letter before the closing quote", Section("\"Caf\xe9\"=\"x\"\n"), kKey, "Caf"},
+        {"continuation byte before an escaped backslash",
+         "[Soft\x96ware\\\\Battle.net\\\\Configuration] 0\n\"v\"=\"x\"\n", kKey, "v"},
+        {"cut sequence before the closing bracket",
+         "[Software\\\\Battle.net\\\\Configuration\xe2\x82] 0\n\"v\"=\"x\"\n", kKey, "v"},
+        {"overlong form",
+         Section("\"a\xc0\xae"
+                 "b\"=\"x\"\n"),
+         kKey, "ab"},
+    };
+    for (const auto& c : cases) {
+        auto found = FindValue(kHead + c.file, c.key, c.value);
+        ASSERT_TRUE(found.Value) << c.name;
+        EXPECT_EQ(found.Value->Data, Text(u"x")) << c.name;
+        // The writer changes that line instead of adding a second one.
+        std::string file = kHead + c.file;
+        auto written = WithStringValue(file, c.key, c.value, u"y", kNow);
+        ASSERT_TRUE(written) << c.name;
+        EXPECT_EQ(std::count(written->begin(), written->end(), '\n'),
+                  std::count(file.begin(), file.end(), '\n'))
+            << c.name;
+        EXPECT_EQ(FindTextValue(*written, c.key, c.value), u"y") << c.name;
+    }
 }
 
 } // namespace

@@ -1,0 +1,4 @@
+#pragma once
+
+// The version the window shows, from the project's one version number (CMakeLists.txt).
+inline constexpr const char* VersionText = VANTOREL_VERSION;

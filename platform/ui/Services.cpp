@@ -1,0 +1,37 @@
+#include "platform/ui/Services.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Shell.h"
+
+#include <QCoreApplication>
+#include <utility>
+
+namespace platform::ui {
+namespace {
+
+Services current = Services::Defaults();
+
+} // namespace
+
+Services Services::Defaults() {
+    Services services;
+    services.ErrorBox = ShowPlatformErrorBox;
+    services.MessageDialog = PlatformMessageDlg;
+    services.ShellOpen = PlatformShellOpen;
+    services.SearchHeartbeat = [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    return services;
+}
+
+const Services& CurrentServices() {
+    return current;
+}
+
+ScopedServices::ScopedServices(Services services) : previous_(std::exchange(current, services)) {}
+
+ScopedServices::~ScopedServices() {
+    current = std::move(previous_);
+}
+
+} // namespace platform::ui
