@@ -1,19 +1,28 @@
-// Times the search of the fixed drives for the game against GNU find on the same tree:
-// about 200,000 entries in 2,000 folders, the game last in the search's own order.
-#include "MustRun.h"
+// The search of the fixed drives for the game on a tree of about 200,000 entries in 2,000
+// folders, the game last in the search's own order, against two others over the same tree:
+// reading every folder once (the floor: what any search must do) and GNU find over the
+// whole tree. Rounds interleave the three so that a noisy machine weighs on each alike;
+// medians are printed, with their ratios and the aims beside them.
 #include "gamelink/GameLocator.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -26,45 +35,105 @@ std::string Name(const char* stem, int i) {
     return buffer;
 }
 
+// The largest resident size since the last reset, in KiB (VmHWM).
 long PeakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-template <typename F> double MedianMilliseconds(int rounds, F&& run) {
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        auto start = Clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return -1;
 }
 
-// The floor: every folder read once, folders told by d_type, nothing else.
-long ReadAllFolders(const fs::path& folder) {
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) {
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double Milliseconds(const std::function<void()>& run) {
+    auto start = Clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The floor: every folder opened relative to its parent, its entries read into one
+// buffer, folders told by d_type, nothing else.
+std::vector<char> floorBuffer(32 * 1024);
+
+long ReadAllFolders(int parent, const char* name) {
+    int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
         return 0;
     }
     long count = 0;
-    while (dirent* entry = readdir(dir)) {
-        ++count;
-        if (entry->d_type == DT_DIR && entry->d_name[0] != '.') {
-            count += ReadAllFolders(folder / entry->d_name);
+    std::vector<std::string> folders;
+    for (;;) {
+        ssize_t n = getdents64(fd, floorBuffer.data(), floorBuffer.size());
+        if (n <= 0) {
+            break;
+        }
+        for (ssize_t at = 0; at < n;) {
+            auto* entry = reinterpret_cast<dirent64*>(floorBuffer.data() + at);
+            ++count;
+            if (entry->d_type == DT_DIR && entry->d_name[0] != '.') {
+                folders.emplace_back(entry->d_name);
+            }
+            at += entry->d_reclen;
         }
     }
-    closedir(dir);
+    for (const auto& folder : folders) {
+        count += ReadAllFolders(fd, folder.c_str());
+    }
+    close(fd);
     return count;
+}
+
+struct FindRun {
+    double Milliseconds = 0;
+    long PeakKilobytes = 0;
+};
+
+// GNU find over the whole tree: a name that is absent makes it read every folder.
+FindRun RunFind(const fs::path& tree) {
+    std::string program = "find";
+    std::string root = tree.string();
+    std::vector<std::string> args = {program, root, "-iname", "absent.exe", "-print", "-quit"};
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    FindRun run;
+    auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "find could not be started\n");
+        std::exit(1);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.Milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    run.PeakKilobytes = usage.ru_maxrss;
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     // --profile: search many times more, for a profiler to look at the search alone.
-    int rounds = (argc > 1 && std::string(argv[1]) == "--profile") ? 100 : 5;
+    bool profile = argc > 1 && std::string(argv[1]) == "--profile";
+    int rounds = argc > 1 && !profile ? std::atoi(argv[1]) : 11;
     fs::path prefix =
         fs::temp_directory_path() / ("vantorel-bench-search-" + std::to_string(getpid()));
     fs::path tree = prefix / "tree";
@@ -91,33 +160,64 @@ int main(int argc, char** argv) {
     entries += folders + 40 + 1;
     setenv("WINEPREFIX", prefix.c_str(), 1);
 
-    long before = PeakKilobytes();
     std::string found;
-    double ours =
-        MedianMilliseconds(rounds, [&found] { found = FindOnFixedDrives("Starcraft.exe"); });
-    long peak = PeakKilobytes() - before;
-    auto findTime = [&tree](const char* name) {
-        return MedianMilliseconds(5, [&tree, name] {
-            platform::ProcessOptions options;
-            options.Argv = {"find", tree.string(), "-iname", name, "-print", "-quit"};
-            options.StdoutFile = "/dev/null";
-            MustRun(options);
-        });
-    };
-    double find = findTime("starcraft.exe");
-    // find walks in the file system's own order and may meet the game early; over a name
-    // that is absent it reads the whole tree, as the search does here.
-    double findAll = findTime("absent.exe");
-    double floor = MedianMilliseconds(5, [&tree] { ReadAllFolders(tree); });
-    std::printf("tree: %ld entries in %d folders\n", entries, folders);
+    auto ours = [&found] { found = FindOnFixedDrives("Starcraft.exe"); };
+    auto floor = [&tree] { ReadAllFolders(AT_FDCWD, tree.c_str()); };
+    if (profile) {
+        for (int i = 0; i < 100; ++i) {
+            ours();
+        }
+        fs::remove_all(prefix);
+        return found.empty() ? 1 : 0;
+    }
+
+    ours(); // warm the cache and the program's own first-use costs
+    floor();
+    std::vector<double> oursTimes, floorTimes, findTimes;
+    long findPeak = 0;
+    for (int round = 0; round < rounds; ++round) {
+        // Each of the three goes first in turn.
+        for (int k = 0; k < 3; ++k) {
+            switch ((round + k) % 3) {
+            case 0:
+                oursTimes.push_back(Milliseconds(ours));
+                break;
+            case 1:
+                floorTimes.push_back(Milliseconds(floor));
+                break;
+            default: {
+                FindRun run = RunFind(tree);
+                findTimes.push_back(run.Milliseconds);
+                findPeak = std::max(findPeak, run.PeakKilobytes);
+            }
+            }
+        }
+    }
+    long base = PeakKilobytes();
+    ResetPeak();
+    long before = PeakKilobytes();
+    ours();
+    long oursPeak = PeakKilobytes() - before;
+    ResetPeak();
+    before = PeakKilobytes();
+    floor();
+    long floorPeak = PeakKilobytes() - before;
+
+    double o = Median(oursTimes);
+    double f = Median(floorTimes);
+    double g = Median(findTimes);
+    std::printf("tree: %ld entries in %d folders, warm cache, medians of %d interleaved rounds\n",
+                entries, folders, rounds);
     std::printf("found: %s\n", found.c_str());
-    std::printf("FindOnFixedDrives: %.1f ms (median of %d, warm cache)\n", ours, rounds);
-    std::printf("find -iname:       %.1f ms\n", find);
-    std::printf("ratio:             %.2f (aim: at most 0.6)\n", ours / find);
-    std::printf("find over the whole tree: %.1f ms, ratio %.2f\n", findAll, ours / findAll);
-    std::printf("reading every folder once (the floor): %.1f ms, ratio to find %.2f\n", floor,
-                floor / find);
-    std::printf("peak memory added by the search: %ld KiB\n", peak);
+    std::printf("FindOnFixedDrives:          %7.1f ms\n", o);
+    std::printf("every folder read once:     %7.1f ms (the floor)\n", f);
+    std::printf("find over the whole tree:   %7.1f ms\n", g);
+    std::printf("search / floor:  %.2fx (aim: at most 1.10x)\n", o / f);
+    std::printf("search / find:   %.2fx (aim: about 0.55x)\n", o / g);
+    std::printf("floor / find:    %.2fx\n", f / g);
+    std::printf("peak memory: process %ld KiB; added by the search %ld KiB, by the floor %ld KiB; "
+                "find %ld KiB\n",
+                base, oursPeak, floorPeak, findPeak);
     fs::remove_all(prefix);
     return found.empty() ? 1 : 0;
 }

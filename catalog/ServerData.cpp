@@ -26,6 +26,10 @@ void LoadServerData() {
     if (auto created = file.CreateEmpty(); !created) {
         std::string text = std::string("Cannot create file ") + ServerFilePath;
         platform::ReportReason(text, created.Error());
+        if (const auto& problem = file.SetupProblem()) {
+            // No machine to create it on: the player needs to see why (the prefix, Wine's words).
+            throw EFCreateError(text + ": " + problem->Text());
+        }
         throw EFCreateError(text);
     }
     ServerFile.DosPath = ServerFilePath;

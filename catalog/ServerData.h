@@ -46,7 +46,9 @@ extern TServerFile ServerFile;
 
 // Reads the record, or on the first run creates the data file with the factory catalogue.
 // Throws EFCreateError "Cannot create file C:\WINDOWS\Vantorel.dat" when it cannot be made;
-// the reason goes to the standard error stream.
+// the reason goes to the standard error stream, and when the Wine prefix itself is unusable
+// that reason follows the text. Only a regular file is read or written: anything else at
+// the path (a FIFO, a device) is a failed open and failed saves, each with its reason.
 void LoadServerData();
 
 // Writes the whole record as the data file's only record. A failure leaves the file as it

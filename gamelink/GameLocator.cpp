@@ -10,45 +10,53 @@
 
 namespace {
 
-// One search: the result doubles as the stop signal for every level.
+// One search: the result doubles as the stop signal for every level. The DOS path of the
+// folder being searched grows and shrinks in one string as the walk goes down and up.
 struct Search {
     Search(std::string_view fileName, const std::function<void()>& heartbeat)
         : FileName(fileName), Heartbeat(heartbeat) {}
 
+    using Scanner = platform::TFolderScanner;
+
     std::string FileName;
     const std::function<void()>& Heartbeat;
-    platform::TFolderScanner Scanner;
+    Scanner Folders;
+    std::string Path;
     std::string Result;
-    unsigned Folders = 0;
+    unsigned Count = 0;
 
     // Every so many folders, which on a warm disk is a few times a second at the least.
     void Beat() {
-        if (++Folders % 256 == 0 && Heartbeat) {
+        if (++Count % 256 == 0 && Heartbeat) {
             Heartbeat();
         }
     }
 
-    void Folder(const std::string& dos, const platform::FolderLocation& where) {
+    void Folder(const Scanner::Scan& scan) {
         Beat();
-        auto scan = Scanner.ScanFolder(where, FileName);
-        if (scan.Outcome == platform::TFolderScanner::TScanOutcome::EnteredBefore) {
+        if (scan.Outcome == Scanner::TScanOutcome::Skipped) {
             return;
         }
         if (scan.FileFound) {
-            Result = dos + FileName;
+            Result = Path + FileName;
             return;
         }
         for (const auto& sub : scan.Subfolders) {
             if (!Result.empty()) {
                 return;
             }
-            Folder(dos + sub.Name + "\\", sub.Where);
+            std::size_t mark = Path.size();
+            Path += sub.Name;
+            Path += '\\';
+            Folder(Folders.ScanSubfolder(scan, sub, FileName));
+            Path.resize(mark);
         }
     }
 
     void Start(std::string_view folder) {
-        if (auto where = platform::TFolderScanner::Locate(folder)) {
-            Folder(std::string(folder), *where);
+        if (auto where = Scanner::Locate(folder)) {
+            Path = folder;
+            Folder(Folders.ScanFolder(*where, FileName));
         }
     }
 };
@@ -88,7 +96,7 @@ void LaunchGame(const std::function<void(const std::string&)>& setStatus,
         setStatus(GameNotFoundText);
         return;
     }
-    if (auto started = platform::StartProgram(path); !started) {
+    if (auto started = platform::StartProgram(path, heartbeat); !started) {
         std::string text = "Starcraft could not be started from " + path;
         platform::ReportReason(text, started.Error());
         throw EOSError(text + ": " + started.Error().Text());

@@ -19,7 +19,8 @@ std::string FindOnFixedDrives(std::string_view FileName,
 
 // Starts the game from GamePath, searching the fixed drives (and saving what was found)
 // when that names no file. Tells "Starcraft.exe was not found" through setStatus when there
-// is no game; throws EOSError when the game cannot be started, its text ending with why. The
-// heartbeat goes to the search.
+// is no game; throws EOSError when the game cannot be started, or when Wine ends with a
+// failure within a few seconds of the start, its text ending with why (Wine's last words).
+// The heartbeat goes to the search and to the watch of the start.
 void LaunchGame(const std::function<void(const std::string&)>& setStatus,
                 const std::function<void()>& heartbeat = {});

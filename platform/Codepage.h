@@ -10,11 +10,14 @@
 namespace platform {
 
 std::u16string AnsiToUtf16(std::string_view ansi);
-// A character Windows-1252 cannot hold becomes '?', as the "A" calls give it.
+// A character Windows-1252 cannot hold becomes its look-alike where the "A" calls have one
+// (best fit: U+0100 becomes 'A') and '?' otherwise, as those calls give it.
 std::string Utf16ToAnsi(std::u16string_view text);
 
 std::string Utf16ToUtf8(std::u16string_view text);
-// Malformed sequences become U+FFFD.
+// Strict: each malformed sequence (overlong forms, surrogates, values above U+10FFFF, a
+// stray or missing tail byte) becomes U+FFFD, as Wine decodes host names; a sequence cut
+// short by the end of the text is one U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
 
 // The text with letter case folded as Windows compares names: Latin letters, Latin-1 and

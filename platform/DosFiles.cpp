@@ -1,17 +1,20 @@
 #include "platform/DosFiles.h"
 
 #include "platform/Codepage.h"
-#include "platform/FileDescriptor.h"
 #include "platform/HostFiles.h"
 #include "platform/wine/Prefix.h"
 #include "platform/wine/RegistryText.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <memory>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -22,15 +25,44 @@ namespace fs = std::filesystem;
 
 constexpr unsigned kHidden = 0x2;
 constexpr unsigned kSystem = 0x4;
+constexpr std::size_t kEntryBuffer = 32 * 1024;
+
+// File systems that show the kernel's state as folders: reading them shows nothing of the
+// user's, may never end (/proc/self/root, /proc/<pid>/cwd) or has effects (autofs mounts).
+bool IsPseudoType(unsigned long type) {
+    switch (type) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case BINFMTFS_MAGIC:
+    case HUGETLBFS_MAGIC:
+    case AUTOFS_SUPER_MAGIC:
+    case EFIVARFS_MAGIC:
+    case SELINUX_MAGIC:
+    case SMACK_MAGIC:
+    case NSFS_MAGIC:
+    case RDTGROUP_SUPER_MAGIC:
+    case 0x62656570: // configfs
+    case 0x65735543: // fusectl
+    case 0x19800202: // mqueue
+    case 0x1373:     // devfs
+        return true;
+    default:
+        return false;
+    }
+}
 
 // Wine keeps DOS attributes it cannot map in this attribute, as hex text ("0x6").
-unsigned DosAttributes(int dirFd, const char* name) {
-    FileDescriptor file(openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!file.Valid()) {
-        return 0;
-    }
+unsigned DosAttributes(int fd) {
     char value[64] = {};
-    ssize_t n = fgetxattr(file.Get(), "user.DOSATTRIB", value, sizeof value - 1);
+    ssize_t n = fgetxattr(fd, "user.DOSATTRIB", value, sizeof value - 1);
     if (n <= 0) {
         return 0;
     }
@@ -50,8 +82,56 @@ bool ShowDotFiles(const fs::path& prefix) {
     return first == u'y' || first == u'Y' || first == u't' || first == u'T' || first == u'1';
 }
 
-bool SameNameNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && wine::EqualNamesNoCase(a, b);
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Characters that make Wine refuse a path component, and the separators.
+bool IsInvalidInPath(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || std::strchr("*?<>|\"\\/", c) != nullptr;
+}
+
+// An ASCII name whose "A" name is itself and that Wine looks up as itself: the common case,
+// decided without converting anything.
+bool IsPlainName(std::string_view name) {
+    return !name.empty() && name.back() != '.' &&
+           std::none_of(name.begin(), name.end(), [](char c) {
+               return static_cast<unsigned char>(c) >= 0x80 || IsInvalidInPath(c);
+           });
+}
+
+std::u16string FoldedKey(std::string_view hostName) {
+    if (IsAscii(hostName)) {
+        std::u16string key(hostName.size(), u'\0');
+        for (std::size_t i = 0; i < hostName.size(); ++i) {
+            key[i] = static_cast<char16_t>(AsciiUpper(hostName[i]));
+        }
+        return key;
+    }
+    return FoldCase(Utf8ToUtf16(hostName));
+}
+
+// Walks the entries that one getdents64 call left in the buffer.
+template <typename F> void ForEachEntry(const char* data, std::size_t size, F&& visit) {
+    std::size_t at = 0;
+    while (at < size) {
+        unsigned short length = 0;
+        std::memcpy(&length, data + at + offsetof(dirent64, d_reclen), sizeof length);
+        unsigned char type = static_cast<unsigned char>(data[at + offsetof(dirent64, d_type)]);
+        std::string_view name(data + at + offsetof(dirent64, d_name));
+        if (name != "." && name != "..") {
+            visit(name, type);
+        }
+        if (length == 0) {
+            break;
+        }
+        at += length;
+    }
 }
 
 } // namespace
@@ -61,7 +141,7 @@ bool DosFileExists(std::string_view dosPath) {
     return host && HostFileExists(*host);
 }
 
-TFolderScanner::TFolderScanner() {
+TFolderScanner::TFolderScanner() : buffer_(kEntryBuffer) {
     std::vector<fs::path> excluded = {"/dev", "/proc", "/sys"};
     if (auto prefix = wine::PrefixDir()) {
         excluded.push_back(*prefix);
@@ -73,6 +153,12 @@ TFolderScanner::TFolderScanner() {
             excluded_.insert({st.st_dev, st.st_ino});
         }
     }
+    // devtmpfs tells itself apart from tmpfs only by being mounted at /dev.
+    struct stat dev {};
+    struct stat root {};
+    if (stat("/dev", &dev) == 0 && stat("/", &root) == 0 && dev.st_dev != root.st_dev) {
+        pseudo_[dev.st_dev] = true;
+    }
 }
 
 std::optional<FolderLocation> TFolderScanner::Locate(std::string_view dosFolder) {
@@ -83,78 +169,197 @@ std::optional<FolderLocation> TFolderScanner::Locate(std::string_view dosFolder)
     return FolderLocation{*host};
 }
 
+void TFolderScanner::SetFileName(std::string_view fileName) {
+    if (fileName != fileNameAnsi_ || fileNameHost_.empty()) {
+        fileNameAnsi_ = fileName;
+        fileNameHost_ = AnsiToUtf8(fileName);
+        fileNameAscii_ = IsAscii(fileNameHost_);
+    }
+}
+
+bool TFolderScanner::MatchesFileName(std::string_view hostName) const {
+    if (fileNameAscii_) {
+        // Folding never turns a character beyond ASCII into one within it, so an ASCII
+        // name matches only ASCII names of its length.
+        return hostName.size() == fileNameHost_.size() &&
+               std::equal(hostName.begin(), hostName.end(), fileNameHost_.begin(),
+                          [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); });
+    }
+    return wine::EqualNamesNoCase(hostName, fileNameHost_);
+}
+
+bool TFolderScanner::IsPseudoFileSystem(int fd, dev_t device) {
+    auto known = pseudo_.find(device);
+    if (known != pseudo_.end()) {
+        return known->second;
+    }
+    struct statfs fsInfo {};
+    bool pseudo =
+        fstatfs(fd, &fsInfo) == 0 && IsPseudoType(static_cast<unsigned long>(fsInfo.f_type));
+    pseudo_[device] = pseudo;
+    return pseudo;
+}
+
 TFolderScanner::Scan TFolderScanner::ScanFolder(const FolderLocation& folder,
                                                 std::string_view fileName) {
-    const fs::path& host = folder.Host;
-    Scan scan;
-    std::string wanted = AnsiToUtf8(fileName);
-    FileDescriptor dirFd(open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat self {};
-    if (!dirFd.Valid() || fstat(dirFd.Get(), &self) != 0) {
+    SetFileName(fileName);
+    FileDescriptor fd(open(folder.Host.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.Valid()) {
         // A folder that cannot be read can still be passed through to a file named exactly.
-        scan.FileFound = HostFileExists(host / wanted);
+        Scan scan;
+        scan.Outcome = TScanOutcome::Unlistable;
+        scan.FileFound = HostFileExists(folder.Host / fileNameHost_);
+        return scan;
+    }
+    return Read(std::move(fd), std::nullopt, false);
+}
+
+TFolderScanner::Scan TFolderScanner::ScanSubfolder(const Scan& parent, const Subfolder& sub,
+                                                   std::string_view fileName) {
+    SetFileName(fileName);
+    const int parentFd = parent.Folder.Get();
+    // Links are followed, as Wine follows them; a link to no folder fails here.
+    FileDescriptor fd(
+        openat(parentFd, sub.HostName.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.Valid()) {
+        return Read(std::move(fd), parent.Device, true);
+    }
+    Scan scan;
+    if (errno != EACCES) {
+        return scan; // a dangling link, or no folder after all
+    }
+    FileDescriptor path(openat(parentFd, sub.HostName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (!path.Valid() || fstat(path.Get(), &st) != 0 ||
+        excluded_.count({st.st_dev, st.st_ino}) != 0 ||
+        (st.st_dev != parent.Device && IsPseudoFileSystem(path.Get(), st.st_dev))) {
+        return scan;
+    }
+    scan.Outcome = TScanOutcome::Unlistable;
+    struct stat file {};
+    scan.FileFound =
+        fstatat(path.Get(), fileNameHost_.c_str(), &file, 0) == 0 && !S_ISDIR(file.st_mode);
+    return scan;
+}
+
+TFolderScanner::Scan TFolderScanner::Read(FileDescriptor folder, std::optional<dev_t> parentDevice,
+                                          bool isSubfolder) {
+    Scan scan;
+    const int fd = folder.Get();
+    struct stat self {};
+    if (fstat(fd, &self) != 0) {
+        return scan;
+    }
+    if (isSubfolder && excluded_.count({self.st_dev, self.st_ino}) != 0) {
+        return scan;
+    }
+    if ((!parentDevice || *parentDevice != self.st_dev) && IsPseudoFileSystem(fd, self.st_dev)) {
+        return scan;
+    }
+    if (isSubfolder && (DosAttributes(fd) & (kHidden | kSystem)) != 0) {
         return scan;
     }
     if (!entered_.insert({self.st_dev, self.st_ino}).second) {
-        scan.Outcome = TScanOutcome::EnteredBefore;
         return scan;
     }
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(dirFd.Get()), closedir);
-    if (!dir) {
-        return scan;
-    }
-    dirFd.Release(); // the listing owns it now
     scan.Outcome = TScanOutcome::Listed;
+    scan.Device = self.st_dev;
+    std::vector<Entry> candidates;
     std::vector<std::string> sameName;
-    std::vector<std::string> hostNames;
-    while (dirent* entry = readdir(dir.get())) {
-        std::string_view name = entry->d_name;
-        if (name == "." || name == "..") {
+    for (;;) {
+        ssize_t n = getdents64(fd, buffer_.data(), buffer_.size());
+        if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (SameNameNoCase(name, wanted)) {
-            sameName.emplace_back(name);
+        if (n <= 0) {
+            break; // the end, or a folder that fails part way: what was read counts
         }
-        unsigned char type = entry->d_type;
-        if (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) {
-            continue; // only folders are listed on; files need no further look
-        }
-        struct stat st {};
-        if (fstatat(dirfd(dir.get()), entry->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode)) {
-            continue; // a dangling link, or no folder
-        }
-        if (excluded_.count({st.st_dev, st.st_ino}) != 0) {
-            continue;
-        }
-        if (name[0] == '.' && !showDotFiles_) {
-            continue; // Wine shows dot-names as hidden
-        }
-        if ((DosAttributes(dirfd(dir.get()), entry->d_name) & (kHidden | kSystem)) != 0) {
-            continue;
-        }
-        hostNames.emplace_back(name);
-        scan.Subfolders.push_back({Utf8ToAnsi(name), FolderLocation{host / name}});
+        ForEachEntry(buffer_.data(), static_cast<std::size_t>(n),
+                     [&](std::string_view name, unsigned char type) {
+                         if (MatchesFileName(name)) {
+                             sameName.emplace_back(name);
+                         }
+                         // Only folders (or links that may lead to one) are listed on;
+                         // whether one is a folder shows when it is opened.
+                         if (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) {
+                             return;
+                         }
+                         if (name[0] == '.' && !showDotFiles_) {
+                             return; // Wine shows dot-names as hidden
+                         }
+                         candidates.push_back({std::string(name), {}});
+                     });
     }
-    std::vector<std::size_t> order(scan.Subfolders.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
-    std::sort(order.begin(), order.end(), [&hostNames](std::size_t a, std::size_t b) {
-        return wine::CompareNamesNoCase(hostNames[a], hostNames[b]) < 0;
-    });
-    std::vector<Subfolder> sorted;
-    sorted.reserve(order.size());
-    for (std::size_t i : order) {
-        sorted.push_back(std::move(scan.Subfolders[i]));
-    }
-    scan.Subfolders = std::move(sorted);
     // The path is looked up as Wine looks it up.
-    if (auto chosen = wine::CaseTwinWineTakes(sameName, wanted)) {
+    if (auto chosen = wine::CaseTwinWineTakes(sameName, fileNameHost_)) {
         struct stat st {};
-        scan.FileFound =
-            fstatat(dirfd(dir.get()), chosen->c_str(), &st, 0) == 0 && !S_ISDIR(st.st_mode);
+        scan.FileFound = fstatat(fd, chosen->c_str(), &st, 0) == 0 && !S_ISDIR(st.st_mode);
     }
+    if (!scan.FileFound) {
+        ListSubfolders(fd, candidates, scan);
+    }
+    scan.Folder = std::move(folder);
     return scan;
+}
+
+void TFolderScanner::ListSubfolders(int fd, std::vector<Entry>& candidates, Scan& scan) {
+    for (auto& entry : candidates) {
+        entry.Folded = FoldedKey(entry.HostName);
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Entry& a, const Entry& b) {
+        if (a.Folded != b.Folded) {
+            return a.Folded < b.Folded;
+        }
+        return Utf8ToUtf16(a.HostName) < Utf8ToUtf16(b.HostName); // exact case breaks ties
+    });
+    std::optional<std::vector<std::string>> listing; // read again only for odd names
+    scan.Subfolders.reserve(candidates.size());
+    for (auto& entry : candidates) {
+        if (IsPlainName(entry.HostName)) {
+            scan.Subfolders.push_back({entry.HostName, std::move(entry.HostName)});
+            continue;
+        }
+        std::string ansi = Utf8ToAnsi(entry.HostName);
+        if (ansi.empty() || std::any_of(ansi.begin(), ansi.end(), IsInvalidInPath)) {
+            continue; // Wine cannot open a path through it ("?ar")
+        }
+        // Before a separator Wine drops one trailing dot of a component.
+        std::string lookedUp =
+            AnsiToUtf8(ansi.back() == '.' ? ansi.substr(0, ansi.size() - 1) : ansi);
+        if (lookedUp != entry.HostName) {
+            if (!listing) {
+                listing = ListingOrder(fd);
+            }
+            bool exactElsewhere =
+                std::find(listing->begin(), listing->end(), lookedUp) != listing->end();
+            auto first = std::find_if(listing->begin(), listing->end(), [&lookedUp](const auto& n) {
+                return wine::EqualNamesNoCase(n, lookedUp);
+            });
+            if (exactElsewhere || first == listing->end() || *first != entry.HostName) {
+                continue; // the "A" name leads to another entry, or to none
+            }
+        }
+        scan.Subfolders.push_back({std::move(ansi), std::move(entry.HostName)});
+    }
+}
+
+std::vector<std::string> TFolderScanner::ListingOrder(int fd) {
+    std::vector<std::string> names;
+    if (lseek(fd, 0, SEEK_SET) != 0) {
+        return names;
+    }
+    for (;;) {
+        ssize_t n = getdents64(fd, buffer_.data(), buffer_.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        ForEachEntry(buffer_.data(), static_cast<std::size_t>(n),
+                     [&names](std::string_view name, unsigned char) { names.emplace_back(name); });
+    }
+    return names;
 }
 
 } // namespace platform

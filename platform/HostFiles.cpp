@@ -4,8 +4,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +33,35 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+const char* KindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISCHR(mode)) {
+        return "a character device";
+    }
+    if (S_ISBLK(mode)) {
+        return "a block device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "no regular file";
+}
+
+SystemError NotRegular(const char* operation, const fs::path& path, mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return SystemError{operation, path.string(), EISDIR, {}}; // the system has a word for it
+    }
+    return SystemError{operation, path.string(), 0,
+                       std::string("it is ") + KindOf(mode) + ", not a regular file"};
+}
+
+// "." + name + "." + pid + "." and six characters of mkostemp's.
+std::string TemporaryStem(const std::string& name) {
+    return "." + name + ".";
+}
+
 mode_t DefaultMode() {
     mode_t mask = umask(0);
     umask(mask);
@@ -37,11 +70,34 @@ mode_t DefaultMode() {
 
 } // namespace
 
-Result<std::string> ReadWholeFile(const fs::path& path) {
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+Result<FileDescriptor> OpenRegularFile(const fs::path& path, int flags, const char* operation) {
+    // Without blocking: opening a FIFO for writing would wait for a reader for ever.
+    FileDescriptor file(open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
     if (!file.Valid()) {
-        return LastError("open", path);
+        if (errno == ENXIO || errno == EISDIR) { // a FIFO without a reader, a folder
+            struct stat st {};
+            if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+                return NotRegular(operation, path, st.st_mode);
+            }
+        }
+        return LastError(operation, path);
     }
+    struct stat st {};
+    if (fstat(file.Get(), &st) != 0) {
+        return LastError("stat", path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return NotRegular(operation, path, st.st_mode);
+    }
+    return file;
+}
+
+Result<std::string> ReadWholeFile(const fs::path& path) {
+    auto opened = OpenRegularFile(path, O_RDONLY);
+    if (!opened) {
+        return opened.Error();
+    }
+    FileDescriptor file = std::move(*opened);
     struct stat st {};
     if (fstat(file.Get(), &st) != 0) {
         return LastError("stat", path);
@@ -84,16 +140,25 @@ Result<void> ReplaceFileContents(const fs::path& path, const void* data, std::si
     }
     mode_t mode = DefaultMode();
     struct stat st {};
-    if (stat(target.c_str(), &st) == 0) {
+    bool replacing = stat(target.c_str(), &st) == 0;
+    if (replacing) {
+        if (!S_ISREG(st.st_mode)) {
+            return NotRegular("replace", target, st.st_mode);
+        }
         // The rename would replace even a file that may not be written; honour its mode.
-        FileDescriptor probe(open(target.c_str(), O_WRONLY | O_CLOEXEC));
-        if (!probe.Valid()) {
-            return LastError("open", target);
+        auto probe = OpenRegularFile(target, O_WRONLY, "replace");
+        if (!probe) {
+            return probe.Error();
+        }
+        if (fstat(probe->Get(), &st) != 0) {
+            return LastError("stat", target);
         }
         mode = st.st_mode & 07777;
     }
     fs::path folder = target.parent_path();
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string pattern = (folder / (TemporaryStem(target.filename().string()) +
+                                     std::to_string(getpid()) + ".XXXXXX"))
+                              .string();
     FileDescriptor temp(mkostemp(pattern.data(), O_CLOEXEC));
     if (!temp.Valid()) {
         return LastError("create", pattern);
@@ -115,6 +180,16 @@ Result<void> ReplaceFileContents(const fs::path& path, const void* data, std::si
     if (!temp.Close()) {
         return fail("close");
     }
+    if (replacing) {
+        // What is at the path now must still be the regular file that was checked.
+        struct stat now {};
+        if (lstat(target.c_str(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != st.st_dev ||
+            now.st_ino != st.st_ino) {
+            unlink(pattern.c_str());
+            return SystemError{"replace", target.string(), 0,
+                               "it was replaced by something else meanwhile"};
+        }
+    }
     if (rename(pattern.c_str(), target.c_str()) != 0) {
         return fail("rename");
     }
@@ -125,6 +200,46 @@ Result<void> ReplaceFileContents(const fs::path& path, const void* data, std::si
         ReportReason("flushing the folder", LastError("flush", folder));
     }
     return {};
+}
+
+void RemoveStaleTemporaries(const fs::path& path) {
+    fs::path target = path;
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != nullptr) {
+        target = resolved;
+    }
+    std::string stem = TemporaryStem(target.filename().string());
+    fs::path folder = target.parent_path();
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    if (!dir) {
+        return;
+    }
+    while (dirent* entry = readdir(dir.get())) {
+        std::string_view name = entry->d_name;
+        if (name.substr(0, stem.size()) != stem) {
+            continue;
+        }
+        std::string_view rest = name.substr(stem.size()); // "<pid>.XXXXXX"
+        auto dot = rest.find('.');
+        if (dot == 0 || dot == std::string_view::npos || rest.size() - dot - 1 != 6 ||
+            rest.substr(0, dot).find_first_not_of("0123456789") != std::string_view::npos) {
+            continue;
+        }
+        long pid = std::strtol(std::string(rest.substr(0, dot)).c_str(), nullptr, 10);
+        if (pid <= 0 || pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 ||
+            errno != ESRCH) {
+            continue; // its writer may still be at work
+        }
+        struct stat st {};
+        if (fstatat(dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+            continue;
+        }
+        if (unlinkat(dirfd(dir.get()), entry->d_name, 0) != 0) {
+            ReportReason("removing a stale temporary file",
+                         LastError("remove", folder / entry->d_name));
+        }
+    }
 }
 
 } // namespace platform

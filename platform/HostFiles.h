@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
 #include "platform/Result.h"
 
 #include <cstddef>
@@ -13,10 +14,21 @@ namespace platform {
 // An entry exists at the path and is not a folder (a link counts as what it points to).
 bool HostFileExists(const std::filesystem::path& path);
 
+// Opens a regular file (through links) without ever blocking: a FIFO, a device, a socket or
+// a folder at the path is refused, and the error names what it is.
+Result<FileDescriptor> OpenRegularFile(const std::filesystem::path& path, int flags,
+                                       const char* operation = "open");
+
+// Removes the temporary files that replaces of the file left behind when their writer was
+// killed: only ours (same owner, our naming) and only those whose writer is gone.
+void RemoveStaleTemporaries(const std::filesystem::path& path);
+
 // Replaces the file's whole content so that, whatever happens, the path holds either the
 // old content or the new one in full: a temporary file in the same folder is written,
 // flushed, renamed over the old one, and the folder flushed. An existing file keeps its
-// permissions, and one that may not be written is left alone.
+// permissions, and one that may not be written is left alone; anything but a regular file
+// (a FIFO, a device) is never opened for writing nor replaced. The temporary file's name
+// carries the writer's process id, so a stale one can be told from a live writer's.
 Result<void> ReplaceFileContents(const std::filesystem::path& path, const void* data,
                                  std::size_t size);
 

@@ -2,6 +2,7 @@
 
 #include "platform/FileDescriptor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -48,15 +49,19 @@ std::vector<char*> PointersTo(std::vector<std::string>& strings) {
 
 class SpawnFileActions {
 public:
-    explicit SpawnFileActions(const ProcessOptions& options) {
+    SpawnFileActions(const ProcessOptions& options, int stdoutFd, int stderrFd) {
         posix_spawn_file_actions_init(&actions_);
         std::string in = options.StdinFile.empty() ? "/dev/null" : options.StdinFile.string();
         posix_spawn_file_actions_addopen(&actions_, 0, in.c_str(), O_RDONLY, 0);
-        if (!options.StdoutFile.empty()) {
+        if (stdoutFd >= 0) {
+            posix_spawn_file_actions_adddup2(&actions_, stdoutFd, 1);
+        } else if (!options.StdoutFile.empty()) {
             posix_spawn_file_actions_addopen(&actions_, 1, options.StdoutFile.c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
         }
-        if (!options.StderrFile.empty()) {
+        if (stderrFd >= 0) {
+            posix_spawn_file_actions_adddup2(&actions_, stderrFd, 2);
+        } else if (!options.StderrFile.empty()) {
             posix_spawn_file_actions_addopen(&actions_, 2, options.StderrFile.c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
         }
@@ -75,8 +80,10 @@ private:
 // non-executable program is known at once.
 class PreparedStart {
 public:
-    explicit PreparedStart(const ProcessOptions& options)
-        : args_(options.Argv), env_(BuildEnvironment(options.Environment)), actions_(options) {
+    // Descriptors given for the output stand in for the options' files.
+    explicit PreparedStart(const ProcessOptions& options, int stdoutFd = -1, int stderrFd = -1)
+        : args_(options.Argv), env_(BuildEnvironment(options.Environment)),
+          actions_(options, stdoutFd, stderrFd) {
         if (args_.empty()) {
             problem_ = SystemError{"start", "", EINVAL, "no program named"};
             return;
@@ -282,6 +289,209 @@ Result<void> StartDetached(const ProcessOptions& options) {
         return start.Failure(rc);
     }
     return {};
+}
+
+namespace {
+
+// What the watcher tells the caller, in one write (a pipe keeps it whole up to PIPE_BUF).
+struct WatchReport {
+    int StartError = 0; // the start's error number, or 0
+    int Ended = 0;
+    int Status = 0;
+    unsigned SaidLength = 0;
+    char Said[2048];
+};
+
+long long NowMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int StatusOf(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The program's output passes on to ours, stream for stream; the last of both stays in the
+// report, in the order it came. False once the pipe has ended.
+bool Forward(int from, int to, WatchReport& report) {
+    char chunk[1024];
+    ssize_t n = read(from, chunk, sizeof chunk);
+    if (n < 0) {
+        return errno == EINTR || errno == EAGAIN;
+    }
+    if (n == 0) {
+        return false;
+    }
+    ssize_t written = write(to, chunk, static_cast<std::size_t>(n));
+    (void)written; // our own stream gone: the report still gets the text
+    auto size = static_cast<unsigned>(n);
+    unsigned keep = std::min<unsigned>(report.SaidLength, sizeof report.Said - size);
+    std::memmove(report.Said, report.Said + report.SaidLength - keep, keep);
+    std::memcpy(report.Said + keep, chunk, size);
+    report.SaidLength = keep + size;
+    return true;
+}
+
+// Runs in the forked watcher: only calls that are safe after a fork of a threaded process.
+// It reports once (when the program ends or the watch is over), then passes the program's
+// output on until every holder of it has closed it, and reaps the program.
+[[noreturn]] void Watch(const PreparedStart& start, const int (&reads)[2], const int (&writes)[2],
+                        int reportFd, long long watchMilliseconds) {
+    static WatchReport report;
+    pid_t pid = 0;
+    report.StartError = start.Start(pid);
+    close(writes[0]);
+    close(writes[1]);
+    if (report.StartError != 0) {
+        ssize_t n = write(reportFd, &report, sizeof report);
+        _exit(n == sizeof report ? 0 : 1);
+    }
+    long long deadline = NowMilliseconds() + watchMilliseconds;
+    bool reported = false;
+    bool open[2] = {true, true};
+    bool reaped = false;
+    auto pass = [&](int timeout) {
+        pollfd ready[2] = {{open[0] ? reads[0] : -1, POLLIN, 0},
+                           {open[1] ? reads[1] : -1, POLLIN, 0}};
+        if (poll(ready, 2, timeout) <= 0) {
+            return false;
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (open[k] && ready[k].revents != 0) {
+                open[k] = Forward(reads[k], k + 1, report);
+            }
+        }
+        return true;
+    };
+    while (open[0] || open[1] || !reaped) {
+        if (!reaped) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                reaped = true;
+                // What it wrote before it ended is in the pipes already: take all of it.
+                while ((open[0] || open[1]) && pass(0)) {
+                }
+                report.Ended = 1;
+                report.Status = StatusOf(status);
+            }
+        }
+        if (!reported && (reaped || NowMilliseconds() >= deadline)) {
+            ssize_t n = write(reportFd, &report, sizeof report);
+            (void)n;
+            close(reportFd);
+            reported = true;
+        }
+        if (open[0] || open[1]) {
+            pass(50);
+        } else if (!reaped) {
+            timespec pause{0, 50 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+        }
+    }
+    _exit(0);
+}
+
+} // namespace
+
+std::string LastLines(const std::string& text, std::size_t count) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        if (line.find_first_not_of(" \t\r") != std::string::npos) {
+            lines.push_back(line);
+        }
+        start = end + 1;
+    }
+    std::string out;
+    for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i) {
+        out += (out.empty() ? "" : "\n") + lines[i];
+    }
+    return out;
+}
+
+Result<WatchedStart> StartWatched(const ProcessOptions& options, std::chrono::milliseconds watch,
+                                  const std::function<void()>& tick) {
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0) {
+        return LastError("pipe");
+    }
+    FileDescriptor outRead(outPipe[0]);
+    FileDescriptor outWrite(outPipe[1]);
+    if (pipe2(errPipe, O_CLOEXEC) != 0) {
+        return LastError("pipe");
+    }
+    FileDescriptor errRead(errPipe[0]);
+    FileDescriptor errWrite(errPipe[1]);
+    PreparedStart start(options, outWrite.Get(), errWrite.Get());
+    if (start.Problem()) {
+        return *start.Problem();
+    }
+    int reportPipe[2];
+    if (pipe2(reportPipe, O_CLOEXEC) != 0) {
+        return LastError("pipe");
+    }
+    FileDescriptor reportRead(reportPipe[0]);
+    FileDescriptor reportWrite(reportPipe[1]);
+    // The middle process starts the watcher and ends at once, so the watcher and the
+    // program belong to init, which reaps them: nothing is left for this process.
+    pid_t middle = fork();
+    if (middle < 0) {
+        return LastError("fork");
+    }
+    if (middle == 0) {
+        if (fork() == 0) {
+            close(reportRead.Release());
+            const int reads[2] = {outRead.Get(), errRead.Get()};
+            const int writes[2] = {outWrite.Get(), errWrite.Get()};
+            Watch(start, reads, writes, reportWrite.Get(), static_cast<long long>(watch.count()));
+        }
+        _exit(0);
+    }
+    WaitFor(middle);
+    outRead.Reset();
+    outWrite.Reset();
+    errRead.Reset();
+    errWrite.Reset();
+    reportWrite.Reset();
+    WatchReport report{};
+    std::size_t got = 0;
+    while (got < sizeof report) {
+        pollfd ready{reportRead.Get(), POLLIN, 0};
+        int polled = poll(&ready, 1, 100);
+        if (polled < 0 && errno != EINTR) {
+            return LastError("poll");
+        }
+        if (polled > 0) {
+            ssize_t n =
+                read(reportRead.Get(), reinterpret_cast<char*>(&report) + got, sizeof report - got);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return SystemError{"start", options.Argv.front(), ECHILD,
+                                   "the watching process ended early"};
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        if (tick) {
+            tick();
+        }
+    }
+    if (report.StartError != 0) {
+        return start.Failure(report.StartError);
+    }
+    WatchedStart watched;
+    watched.Ended = report.Ended != 0;
+    watched.Status = report.Status;
+    watched.Said.assign(report.Said, std::min<std::size_t>(report.SaidLength, sizeof report.Said));
+    return watched;
 }
 
 } // namespace platform

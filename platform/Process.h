@@ -37,6 +37,24 @@ Result<int> RunAndWait(const ProcessOptions& options);
 // behind.
 Result<void> StartDetached(const ProcessOptions& options);
 
+// What a program started with StartWatched did while it was watched.
+struct WatchedStart {
+    bool Ended = false; // it ended within the watch
+    int Status = 0;     // its exit status then (128 + signal when killed)
+    std::string Said;   // the end of what it wrote (output and errors) by then
+};
+
+// Starts a program that outlives this call, as StartDetached does, and watches it for the
+// given time: returns early when it ends. tick runs every tenth of a second meanwhile (a
+// window paints). The program's output and errors still reach this process's own streams,
+// and the last of them is kept for the answer (Wine tells some failures on its output).
+Result<WatchedStart> StartWatched(const ProcessOptions& options, std::chrono::milliseconds watch,
+                                  const std::function<void()>& tick);
+
+// The last count lines of a program's output that hold more than blanks: for a message,
+// as what a program says last is mostly its reason.
+std::string LastLines(const std::string& text, std::size_t count);
+
 // The program as a path: one with a slash as it stands, otherwise looked up in PATH.
 std::optional<std::filesystem::path> FindProgram(const std::string& name);
 

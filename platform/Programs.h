@@ -2,11 +2,14 @@
 
 #include "platform/Result.h"
 
+#include <functional>
 #include <string_view>
 
 namespace platform {
 
-// Starts the Windows program at the DOS path, with no arguments, and does not wait for it.
-Result<void> StartProgram(std::string_view dosPath);
+// Starts the Windows program at the DOS path, with no arguments, and does not wait for it
+// beyond a few seconds' watch: a program that fails at once (Wine refuses it) is a failed
+// start with the reason. tick runs now and then meanwhile.
+Result<void> StartProgram(std::string_view dosPath, const std::function<void()>& tick = {});
 
 } // namespace platform

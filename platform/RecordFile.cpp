@@ -38,8 +38,12 @@ SystemError NoDrive(const std::string& dosPath) {
 RecordFile::RecordFile(std::string_view dosPath) : dosPath_(dosPath) {
     if (auto ready = wine::EnsurePrefixSetUp(); !ready) {
         ReportReason("setting up the Wine prefix", ready.Error());
+        setupProblem_ = ready.Error();
     }
     host_ = wine::MapDosPath(dosPath).value_or(std::filesystem::path());
+    if (!host_.empty()) {
+        RemoveStaleTemporaries(host_);
+    }
 }
 
 bool RecordFile::Exists() const {
@@ -50,9 +54,9 @@ Result<void> RecordFile::CreateEmpty() const {
     if (host_.empty()) {
         return NoDrive(dosPath_);
     }
-    FileDescriptor file(open(host_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-    if (!file.Valid()) {
-        return LastError("create", host_);
+    auto file = OpenRegularFile(host_, O_WRONLY | O_CREAT, "create");
+    if (!file) {
+        return file.Error();
     }
     return {};
 }
@@ -62,22 +66,24 @@ Result<void> RecordFile::OpenAndRead(void* record, std::size_t size) {
     if (host_.empty()) {
         return NoDrive(dosPath_);
     }
-    FileDescriptor file(open(host_.c_str(), O_RDWR | O_CLOEXEC));
-    if (file.Valid()) {
-        auto read = ReadInto(file.Get(), host_, record, size);
-        held_ = std::move(file);
+    auto file = OpenRegularFile(host_, O_RDWR);
+    if (file) {
+        auto read = ReadInto(file->Get(), host_, record, size);
+        held_ = std::move(*file);
         return read;
     }
-    SystemError notWritable = LastError("open", host_);
+    if (file.Error().Errno != EACCES && file.Error().Errno != EROFS) {
+        return file.Error(); // no regular file, or none at all: nothing is read
+    }
     // A file we may not write still holds the user's catalogue: read it all the same.
-    FileDescriptor readOnly(open(host_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!readOnly.Valid()) {
-        return LastError("open", host_);
+    auto readOnly = OpenRegularFile(host_, O_RDONLY);
+    if (!readOnly) {
+        return readOnly.Error();
     }
-    if (auto read = ReadInto(readOnly.Get(), host_, record, size); !read) {
+    if (auto read = ReadInto(readOnly->Get(), host_, record, size); !read) {
         return read;
     }
-    return notWritable;
+    return file.Error();
 }
 
 Result<void> RecordFile::Replace(const void* record, std::size_t size) {
@@ -88,11 +94,13 @@ Result<void> RecordFile::Replace(const void* record, std::size_t size) {
     if (auto replaced = ReplaceFileContents(host_, record, size); !replaced) {
         return replaced;
     }
-    held_.Reset(open(host_.c_str(), O_RDWR | O_CLOEXEC));
-    if (!held_.Valid()) {
+    auto reopened = OpenRegularFile(host_, O_RDWR);
+    if (!reopened) {
         // The record is on disk; only the handle is missing until the next save.
-        ReportReason("holding " + dosPath_ + " open", LastError("open", host_));
+        ReportReason("holding " + dosPath_ + " open", reopened.Error());
+        return {};
     }
+    held_ = std::move(*reopened);
     return {};
 }
 

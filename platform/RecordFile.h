@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,12 +20,17 @@ namespace platform {
 class RecordFile {
 public:
     // Binds to the DOS path. The machine is made ready first (Wine sets up a fresh prefix);
-    // why it could not be is told on the standard error stream.
+    // why it could not be is told on the standard error stream and kept in SetupProblem.
+    // Temporary files that a killed save left beside the file are removed.
     explicit RecordFile(std::string_view dosPath);
+
+    // Why the Wine prefix could not be made ready, when it could not.
+    const std::optional<SystemError>& SetupProblem() const { return setupProblem_; }
 
     const std::string& DosPath() const { return dosPath_; }
 
-    // A file (not a folder) is at the path.
+    // A file (not a folder) is at the path. Only a regular file (through links) is ever
+    // read, written or replaced: a FIFO or a device there fails each with its reason.
     bool Exists() const;
 
     // Creates an empty file at the path and closes it at once.
@@ -46,6 +52,7 @@ private:
     std::string dosPath_;
     std::filesystem::path host_; // empty when the path's drive does not exist
     FileDescriptor held_;
+    std::optional<SystemError> setupProblem_;
 };
 
 } // namespace platform

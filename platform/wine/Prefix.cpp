@@ -1,11 +1,14 @@
 #include "platform/wine/Prefix.h"
 
 #include "platform/Codepage.h"
+#include "platform/HostFiles.h"
 #include "platform/Process.h"
 #include "platform/wine/SetUpWatch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
@@ -85,7 +88,63 @@ bool PrefixIsSetUp() {
     return dir && Exists(*dir / "system.reg");
 }
 
+namespace {
+
+SystemError PrefixError(const fs::path& dir, std::string detail, int error = 0) {
+    return SystemError{"set up the Wine prefix", dir.string(), error, std::move(detail)};
+}
+
+// Whether Wine may make (or finish) a prefix at dir; nothing is written to find out.
+Result<void> CheckPrefixFolder(const fs::path& dir) {
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+            return PrefixError(dir, {}, errno);
+        }
+        fs::path parent = dir.parent_path();
+        struct stat up {};
+        if (stat(parent.c_str(), &up) != 0 || !S_ISDIR(up.st_mode)) {
+            return PrefixError(dir, "the folder it would be made in, " + parent.string() +
+                                        ", does not exist");
+        }
+        if (access(parent.c_str(), W_OK | X_OK) != 0) {
+            return PrefixError(dir, "it cannot be made in " + parent.string() + ": " +
+                                        std::strerror(errno));
+        }
+        return {};
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return PrefixError(dir, "it is not a folder");
+    }
+    if (access(dir.c_str(), W_OK | X_OK) != 0) {
+        return PrefixError(dir, {}, errno);
+    }
+    if (Exists(dir / "drive_c") || Exists(dir / "dosdevices")) {
+        return {}; // a prefix that Wine has begun: it finishes it
+    }
+    std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(dir.c_str()), closedir);
+    if (!listing) {
+        return PrefixError(dir, {}, errno);
+    }
+    while (dirent* entry = readdir(listing.get())) {
+        std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            return PrefixError(dir, "it is not a Wine prefix (it holds other files, and no "
+                                    "system.reg or drive_c), so nothing is written into it");
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 Result<void> EnsurePrefixSetUp() {
+    if (const char* named = std::getenv("WINEPREFIX"); named != nullptr && *named != '\0') {
+        if (!fs::path(named).is_absolute()) {
+            return SystemError{"use the Wine prefix", named, 0,
+                               "WINEPREFIX is a relative path; Wine needs an absolute one"};
+        }
+    }
     auto dir = PrefixDir();
     if (!dir) {
         return SystemError{"find the Wine prefix", "", 0, "neither WINEPREFIX nor HOME names one"};
@@ -93,28 +152,33 @@ Result<void> EnsurePrefixSetUp() {
     if (PrefixIsSetUp()) {
         return {};
     }
-    std::error_code ec;
-    fs::path logDir = fs::temp_directory_path(ec);
-    if (ec) {
-        logDir = "/tmp";
+    if (auto usable = CheckPrefixFolder(*dir); !usable) {
+        return usable;
     }
+    // Wine's output goes to a folder of our own: no other user can plant a name there.
+    std::string logPattern = (fs::temp_directory_path() / "vantorel-wineboot-XXXXXX").string();
+    if (mkdtemp(logPattern.data()) == nullptr) {
+        return LastError("create", logPattern);
+    }
+    fs::path logDir = logPattern;
     ProcessOptions options;
     options.Argv = {WineProgram(), "wineboot", "-i"};
     options.Environment["WINEPREFIX"] = dir->string();
     // Wine's helpers inherit and hold pipes open; files never block the wait.
-    options.StdoutFile = logDir / ("vantorel-wineboot-" + std::to_string(getpid()) + ".out");
-    options.StderrFile = logDir / ("vantorel-wineboot-" + std::to_string(getpid()) + ".err");
+    options.StdoutFile = logDir / "out";
+    options.StderrFile = logDir / "err";
     SetUpWatched watched(*dir); // the user sees the wait, not a still screen
     options.WhileWaiting = watched.Waiting();
     auto status = RunAndWait(options);
-    fs::remove(options.StdoutFile, ec);
-    fs::remove(options.StderrFile, ec);
+    std::string said = LastLines(ReadWholeFile(options.StderrFile).ValueOr(""), 6);
+    std::error_code ec;
+    fs::remove_all(logDir, ec);
     if (!status) {
-        return status.Error();
+        return PrefixError(*dir, "Wine could not be started: " + status.Error().Text());
     }
     if (*status != 0) {
-        return SystemError{"wineboot -i", dir->string(), 0,
-                           "exit status " + std::to_string(*status)};
+        return PrefixError(*dir, "wineboot failed with exit status " + std::to_string(*status) +
+                                     (said.empty() ? std::string() : ":\n" + said));
     }
     return {};
 }
@@ -152,6 +216,12 @@ std::optional<fs::path> MapDosPath(std::string_view dosPath) {
                 parts.pop_back();
             }
             continue;
+        }
+        // Wine refuses these in a name; on the host they would name another file.
+        if (std::any_of(part.begin(), part.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 || std::strchr("*?<>|\"", c);
+            })) {
+            return std::nullopt;
         }
         parts.push_back(AnsiToUtf8(part));
     }

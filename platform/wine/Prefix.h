@@ -27,13 +27,17 @@ std::string WineProgram();
 bool PrefixIsSetUp();
 
 // Asks Wine to set the prefix up when it has not been (wineboot -i, waited for). When wine
-// cannot do it the prefix's drives simply do not exist; the result says why.
+// cannot do it the prefix's drives simply do not exist; the result says why, naming the
+// prefix: a relative WINEPREFIX, a missing or unwritable folder, or Wine's own last words.
+// A folder that holds other files and nothing of a prefix is never handed to Wine.
 Result<void> EnsurePrefixSetUp();
 
 // The host path of a DOS path such as "C:\WINDOWS\Vantorel.dat" (Windows-1252 text), looked
 // up as Wine does: dosdevices/<drive>, then each component as CaseTwinWineTakes chooses.
 // Components that do not exist are kept as given.
-// Empty when the path is not an absolute DOS path or the prefix has no such drive.
+// Empty when the path is not an absolute DOS path, has a character Wine refuses in a name
+// (such as '?', which the "A" calls put for characters the code page cannot hold), or the
+// prefix has no such drive.
 std::optional<std::filesystem::path> MapDosPath(std::string_view dosPath);
 
 // Windows' ordering and equality of names: without regard to case, exact case breaking ties.

@@ -1,7 +1,8 @@
 #include "gamelink/GameLocator.h"
 #include "catalog/ServerData.h"
-#include "platform/Exception.h"
 #include "platform/DosFiles.h"
+#include "platform/Exception.h"
+#include "platform/wine/Prefix.h"
 #include "support/RealWine.h"
 #include "support/TempPrefix.h"
 #include "support/Unprivileged.h"
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/wait.h>
@@ -133,6 +135,62 @@ TEST_F(GameLocatorTest, LinkCyclesEndAndThePrefixItselfIsNeverListed) {
     EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "");
     Touch(prefix.Dir() / "outer" / "Starcraft.exe");
     EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "P:\\Starcraft.exe");
+}
+
+TEST_F(GameLocatorTest, PseudoFileSystemsAreNeverEnteredWhereverALinkLeads) {
+    // /proc/self/cwd leads back to this process's folder, which holds a game.
+    fs::path elsewhere = prefix.Dir() / "elsewhere";
+    Touch(elsewhere / "Starcraft.exe");
+    fs::path old = fs::current_path();
+    fs::current_path(elsewhere);
+    fs::create_directory_symlink("/proc/self", C() / "proc_self");
+    prefix.AddDrive('d', "/proc/self");
+    std::string onC = FindOnFixedDrives("Starcraft.exe");
+    std::string onD = SearchFolder("Starcraft.exe", "D:\\");
+    fs::current_path(old);
+    EXPECT_EQ(onC, "");
+    EXPECT_EQ(onD, "");
+    Touch(C() / "Real" / "Starcraft.exe"); // the search went on past the link
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "C:\\Real\\Starcraft.exe");
+}
+
+// Folder names as the game's "A" calls give them: a path through a name that Windows-1252
+// cannot hold, or through a look-alike, would name another file or none under Wine.
+TEST_F(GameLocatorTest, AFoundPathAlwaysNamesTheFileFound) {
+    struct Case {
+        std::vector<std::string> folders; // the game in the first, the others empty
+        std::string found;
+    } cases[] = {
+        {{"G\u00e4mes 1.0 (x86)"}, "C:\\Odd\\G\xe4mes 1.0 (x86)\\Starcraft.exe"},
+        {{"\u20ac uro"}, "C:\\Odd\\\x80 uro\\Starcraft.exe"},
+        {{"\xc0\xae\xc0\xae"}, ""}, // an overlong "..", no parent folder
+        {{"\xc0\xae"}, ""},
+        {{"\u0416ar"}, ""},
+        {{"\u0416ar", "?ar"}, ""}, // Wine cannot open "?ar" even where one exists
+        {{"bad\xff"}, ""},
+        {{"emoji\U0001F600"}, ""},
+        {{"\u0100b"}, ""},       // listed as "Ab", which names nothing
+        {{"\u0100b", "ab"}, ""}, // or names another folder
+        {{"a\uff3cb"}, ""},      // a look-alike of '\\'
+        {{"dot."}, ""},          // Wine drops the dot and looks for "dot"
+        {{"dot.", "DOT"}, ""},
+        {{"tab\tname"}, ""},
+    };
+    for (const auto& c : cases) {
+        for (const auto& folder : c.folders) {
+            fs::create_directories(C() / "Odd" / folder);
+        }
+        Touch(C() / "Odd" / c.folders.front() / "Starcraft.exe");
+        std::string found = SearchFolder("Starcraft.exe", "C:\\Odd\\");
+        EXPECT_EQ(found, c.found) << c.folders.front();
+        if (!found.empty()) {
+            EXPECT_EQ(platform::wine::MapDosPath(found), prefix.Dir() / "dosdevices" / "c:" /
+                                                             "Odd" / c.folders.front() /
+                                                             "Starcraft.exe");
+        }
+        fs::remove_all(C() / "Odd");
+    }
+    EXPECT_FALSE(platform::DosFileExists("C:\\?ar\\x"));
 }
 
 TEST_F(GameLocatorTest, ALongSearchLetsTheWindowBreathe) {
@@ -265,6 +323,123 @@ TEST_F(LaunchGameTest, AFailedStartIsAnError) {
         EXPECT_TRUE(std::string(e.what()).ends_with("no-such-wine: No such file or directory"))
             << e.what();
     }
+}
+
+std::string LaunchError() {
+    try {
+        LaunchGame([](const std::string&) {});
+    } catch (const EOSError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// Wine that refuses the game ends at once with a failure: that is a failed start, told with
+// Wine's last words. One that ends well says nothing.
+TEST_F(LaunchGameTest, AWineThatFailsAtOnceIsAnErrorWithItsLastWords) {
+    Touch(C() / "Program Files" / "Starcraft" / "starcraft.exe");
+    fs::path failing = prefix.Dir() / "failing wine";
+    testing_support::WriteScript(failing, "echo 'first noise' >&2\n"
+                                          "echo 'it looks like wine32 is missing' >&2\n"
+                                          "echo 'wine: failed to load ntdll.dll' >&2\nexit 53\n");
+    setenv("WINE", failing.c_str(), 1);
+    std::string text = LaunchError();
+    EXPECT_EQ(text,
+              "Starcraft could not be started from C:\\Program Files\\Starcraft\\starcraft.exe: "
+              "run " +
+                  failing.string() +
+                  ": it ended with exit status 53:\nfirst noise\nit looks like wine32 is "
+                  "missing\nwine: failed to load ntdll.dll");
+    fs::path fine = prefix.Dir() / "fine wine";
+    testing_support::WriteScript(fine, "echo 'fixme: harmless' >&2\nexit 0\n");
+    setenv("WINE", fine.c_str(), 1);
+    EXPECT_EQ(LaunchError(), "");
+}
+
+TEST_F(LaunchGameTest, AGameThatKeepsRunningIsLeftRunningAndShowsNothing) {
+    Touch(C() / "Program Files" / "Starcraft" / "starcraft.exe");
+    fs::path pidFile = prefix.Dir() / "pid";
+    fs::path running = prefix.Dir() / "running wine";
+    testing_support::WriteScript(
+        running, "echo $$ > '" + pidFile.string() + "'\nfor i in $(seq 200); do [ -e '" +
+                     release.string() + "' ] && break; sleep 0.05; done\n");
+    setenv("WINE", running.c_str(), 1);
+    EXPECT_EQ(LaunchError(), "");
+    pid_t pid = static_cast<pid_t>(std::stol(ReadFile(pidFile)));
+    EXPECT_EQ(kill(pid, 0), 0); // still running after the call returned
+    WriteFile(release, "");
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1); // and never ours to reap
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST_F(LaunchGameTest, NoWineOnThePathIsAnErrorThatNamesIt) {
+    Touch(C() / "Program Files" / "Starcraft" / "starcraft.exe");
+    unsetenv("WINE");
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (prefix.Dir() / "empty").c_str(), 1);
+    std::string text = LaunchError();
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_NE(text.find("start wine: wine is not on the PATH, and WINE does not name it"),
+              std::string::npos)
+        << text;
+}
+
+// The game's own program under real Wine, as a player has it: a 32-bit program in a folder
+// whose name has a letter beyond ASCII, spaces and brackets, found by the search and
+// started; and a file that is no program, refused by Wine in its own words.
+TEST(LaunchGameRealWineTest, TheRealWineStartsAFoundGameInAnOddFolderAndRefusesANonProgram) {
+    testing_support::UseRealWine wine;
+    if (!wine.Available()) {
+        GTEST_SKIP() << "wine is not installed";
+    }
+    fs::path c = *testing_support::RealWinePrefix() / "drive_c";
+    fs::path hostname = c / "windows" / "syswow64" / "hostname.exe";
+    if (!fs::exists(hostname)) {
+        GTEST_SKIP() << "the prefix has no 32-bit programs";
+    }
+    fs::path folder = c / "G\u00e4mes 1.0 (x86)";
+    fs::create_directories(folder);
+    fs::copy_file(hostname, folder / "Starcraft.exe");
+    fs::path out = fs::temp_directory_path() / ("vantorel-launch-" + std::to_string(getpid()));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 1);
+        ServerData.GamePath = "";
+        ServerFile = TServerFile{};
+        try {
+            LaunchGame([](const std::string&) { _exit(2); });
+        } catch (...) {
+            _exit(3);
+        }
+        _exit(ServerData.GamePath == "C:\\G\xe4mes 1.0 (x86)\\Starcraft.exe" ? 0 : 4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string printed;
+    for (int i = 0; i < 300 && printed.find('\n') == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        printed = ReadFile(out);
+    }
+    EXPECT_GT(printed.size(), 1u); // the machine's name: Wine ran the program found
+    fs::remove(out);
+
+    WriteFile(folder / "Starcraft.exe", "not a program");
+    ServerData.GamePath = "C:\\G\xe4mes 1.0 (x86)\\Starcraft.exe";
+    ServerFile = TServerFile{};
+    std::string text = LaunchError();
+    fs::remove_all(folder);
+    EXPECT_EQ(
+        text.rfind("Starcraft could not be started from C:\\G\xe4mes 1.0 (x86)\\Starcraft.exe: "
+                   "run wine: it ended with exit status ",
+                   0),
+        0u)
+        << text;
+    EXPECT_NE(text.find("Application could not be started"), std::string::npos) << text;
 }
 
 // The game is a 32-bit program: the 64-bit Wine alone cannot start it.

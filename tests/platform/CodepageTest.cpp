@@ -18,14 +18,46 @@ TEST(CodepageTest, HighBytesMapToTheirUnicodeCharacters) {
     EXPECT_EQ(Utf8ToAnsi("caf\u00e9 \u20ac"), "caf\xe9 \x80");
 }
 
-TEST(CodepageTest, CharactersOutsideTheCodePageBecomeQuestionMarks) {
-    EXPECT_EQ(Utf8ToAnsi("\u0416\u4e2d\U0001F600!"), "?"
-                                                     "?"
-                                                     "?!");
+TEST(CodepageTest, CharactersOutsideTheCodePageBecomeQuestionMarksOrTheirLookAlikes) {
+    // As Wine's "A" calls give them: a character beyond U+FFFF is two code units, two '?'.
+    EXPECT_EQ(Utf8ToAnsi("\u0416\u4e2d\U0001F600!"), std::string(4, '?') + "!");
+    // Best fit: look-alikes, including ones that mean something in a path.
+    EXPECT_EQ(Utf8ToAnsi("\u0100b \u0142c \u0110"), "Ab lc \xd0");
+    EXPECT_EQ(Utf8ToAnsi("a\uff3cb\uff0fc\uff1f"), "a\\b/c?");
     EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\uFFFDx"); // a lone surrogate
-    EXPECT_EQ(Utf8ToUtf16("\xff\xc3"), u"\uFFFD\uFFFD");
 }
 
+// Every malformed sequence is U+FFFD, ending where Wine's decoder ends it, so a name
+// made of them can never read as "." or "..", or as any other name.
+TEST(CodepageTest, MalformedUtf8IsReplacementCharactersAsWineReadsIt) {
+    struct Case {
+        const char* bytes;
+        std::u16string text;
+    } cases[] = {
+        {"ov\xc0\xae", u"ov\uFFFD\uFFFD"},                 // overlong '.'
+        {"\xc0\xae\xc0\xae", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // overlong ".."
+        {"\xe0\x80\xae", u"\uFFFD\uFFFD"},                 // three-byte overlong
+        {"\xf0\x80\x80\xae", u"\uFFFD\uFFFD\uFFFD"},       // four-byte overlong
+        {"sur\xed\xa0\x80", u"sur\uFFFD\uFFFD"},           // an encoded surrogate
+        {"\xf4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD"},       // above U+10FFFF
+        {"\xf5\x80", u"\uFFFD\uFFFD"},
+        {"bad\xff", u"bad\uFFFD"},
+        {"\xe2\x82"
+         "x",
+         u"\uFFFDx"},              // a missing tail byte
+        {"a\xe2\x82", u"a\uFFFD"}, // cut short at the end
+        {"\xf0"
+         "a",
+         u"\uFFFD"}, // ... which takes the rest
+        {"\xc3\xa4\xe2\x82\xac\xf4\x8f\xbf\xbf", u"\u00e4\u20ac\U0010FFFF"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8ToUtf16(c.bytes), c.text) << c.bytes;
+    }
+    EXPECT_EQ(Utf8ToAnsi("\xc0\xae\xc0\xae"), "????");
+}
+
+// As many replacement characters as Wine's own decoder gives, so names match its.
 TEST(CodepageTest, MalformedUtf8DecodesToReplacementCharacters) {
     struct Case {
         const char* utf8;
@@ -33,10 +65,10 @@ TEST(CodepageTest, MalformedUtf8DecodesToReplacementCharacters) {
     };
     const Case cases[] = {
         {"\xc0\xae\xc0\xae", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // overlong "..": never a dot
-        {"\xe0\x80\xaf", u"\uFFFD\uFFFD\uFFFD"},           // overlong '/'
-        {"\xf0\x82\x82\xac", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // overlong euro sign
-        {"\xed\xa0\x80x", u"\uFFFD\uFFFD\uFFFDx"},         // an encoded surrogate
-        {"\xf4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // past U+10FFFF
+        {"\xe0\x80\xaf", u"\uFFFD\uFFFD"},                 // overlong '/'
+        {"\xf0\x82\x82\xac", u"\uFFFD\uFFFD\uFFFD"},       // overlong euro sign
+        {"\xed\xa0\x80x", u"\uFFFD\uFFFDx"},               // an encoded surrogate
+        {"\xf4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD"},       // past U+10FFFF
         {"\xf7\xbf\xbf\xbf", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"\xc2\x80\xef\xbf\xbd\xf4\x8f\xbf\xbf", u"\u0080\uFFFD\U0010FFFF"}, // the edges
     };
