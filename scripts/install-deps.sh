@@ -11,6 +11,8 @@ packages=(
     # The game is a 32-bit Windows program: wine64 alone cannot start it.
     wine wine64 wine32:i386
     fonts-wine fonts-liberation
+    # The start-up benchmark also times the window under a virtual X server.
+    xvfb
 )
 
 missing=()
