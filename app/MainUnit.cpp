@@ -7,6 +7,7 @@
 #include "catalog/ServerData.h"
 #include "gamelink/GameLocator.h"
 #include "gamelink/GameServerSetting.h"
+#include "gamelink/ServerChoice.h"
 #include "platform/Codepage.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -59,6 +60,7 @@ THyperLabel* MakeButton(QWidget* parent, const char* name, int left, int top, in
     auto* button = Make<THyperLabel>(parent, name, left, top, width, height);
     button->setTextFormat(Qt::PlainText);
     button->setText(caption);
+    button->setAccessibleName(caption); // read out as a push button's caption would be
     button->setAlignment(alignment);
     button->setWordWrap(wrap);
     platform::ui::SetBackgroundColor(*button, kDarkBlue);
@@ -80,8 +82,10 @@ TLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, int widt
     return label;
 }
 
-THyperTextBox* MakeTextBox(QWidget* parent, const char* name, int left, int top) {
+THyperTextBox* MakeTextBox(QWidget* parent, const char* name, int left, int top,
+                           const char* accessibleName) {
     auto* box = Make<THyperTextBox>(parent, name, left, top, 153, 21);
+    box->setAccessibleName(accessibleName); // the caption beside it is not its buddy
     box->SetFontColor(clBlack);
     box->SetCursor(crIBeam);
     box->SetColorLeave(clBlack);
@@ -178,8 +182,8 @@ void TMainForm::Build() {
     IP = MakeLabel(AddPanel, "IP", 0, 36, 50, 21, "IP", clWhite, centred, false);
     BtnOk = MakeButton(AddPanel, "BtnOk", 210, 36, 60, 21, "OK", centred, false);
     BtnCancel = MakeButton(AddPanel, "BtnCancel", 210, 8, 60, 21, "Cancel", centred, false);
-    NameBox = MakeTextBox(AddPanel, "NameBox", 48, 8);
-    IPbox = MakeTextBox(AddPanel, "IPbox", 48, 36);
+    NameBox = MakeTextBox(AddPanel, "NameBox", 48, 8, "Name");
+    IPbox = MakeTextBox(AddPanel, "IPbox", 48, 36, "IP");
     for (TLabel* plain : std::initializer_list<TLabel*>{Name, IP, BtnOk, BtnCancel}) {
         plain->setContextMenuPolicy(Qt::NoContextMenu);
     }
@@ -264,9 +268,7 @@ void TMainForm::SetStatus(const QString& text) {
 }
 
 void TMainForm::FormCreate(QObject*) {
-    LoadServerData();
-    std::string setting = ReadGameServerSetting();
-    MatchCurrentServer(setting);
+    LoadCatalogueForGame();
     RefreshServerList();
 }
 
@@ -276,16 +278,9 @@ void TMainForm::FormClose(QObject*) {
 
 void TMainForm::RefreshServerList() {
     ServerList->clear();
-    int count = CountListedServers();
-    for (int slot = 1; slot <= count; ++slot) {
-        ServerList->AddItem(FromAnsi(ServerData.ServerNames[slot].view()));
-        if (ServerData.ServerNames[slot] == ServerData.CurrentServer) {
-            ServerList->SetChecked(slot - 1, true);
-        }
-    }
-    // An empty catalogue has no first item to check: the fall-back shows in the status line.
-    if (EnsureCurrentServer() && ServerList->Count() > 0) {
-        ServerList->SetChecked(0, true);
+    for (const TListedServer& entry : ListServers()) {
+        ServerList->AddItem(FromAnsi(entry.Name));
+        ServerList->SetChecked(ServerList->Count() - 1, entry.Current);
     }
     ShowCurrentServer();
 }
@@ -298,9 +293,8 @@ void TMainForm::ServerListClickCheck(QObject*) {
     int selected = ServerList->SelectedIndex();
     for (int k = 0; k < ServerList->Count(); ++k) {
         if (k == selected) {
-            WriteGameServerSetting(ServerData.ServerIPs[k + 1].view());
+            UseServer(k + 1);
             ServerList->SetChecked(k, true);
-            ChooseServer(k + 1);
         } else {
             ServerList->SetChecked(k, false);
         }

@@ -1,11 +1,15 @@
 #include "app/Startup.h"
 
+#include "app/SetupNotice.h"
 #include "catalog/ServerData.h"
 #include "platform/ui/Application.h"
+
+#include <QGuiApplication>
 
 void PrepareApplication() {
     platform::ui::InitializeApplicationLook();
     platform::ui::SetApplicationTitle("Vantorel");
+    QGuiApplication::setDesktopFileName("io.github.vantorel.Vantorel");
 }
 
 platform::ui::Services ProgramServices() {
@@ -16,7 +20,10 @@ platform::ui::Services ProgramServices() {
 
 std::unique_ptr<TMainForm> OpenMainForm() {
     auto form = std::make_unique<TMainForm>();
-    platform::ui::Guard([&form] { form->FormCreate(form.get()); });
+    {
+        ScopedSetupNotice notice; // a first start waits for Wine to make the prefix
+        platform::ui::Guard([&form] { form->FormCreate(form.get()); });
+    }
     form->show();
     return form;
 }

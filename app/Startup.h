@@ -5,7 +5,8 @@
 
 #include <memory>
 
-// What the program sets up before its window: the look and the title "Vantorel".
+// What the program sets up before its window: the look, the title "Vantorel" and the
+// desktop entry its windows belong to.
 void PrepareApplication();
 
 // The services the program runs with: the platform's own, and a failed save told after the

@@ -32,6 +32,20 @@ bool EnsureCurrentServer() {
     return true;
 }
 
+std::vector<TListedServer> ListServers() {
+    std::vector<TListedServer> listed;
+    int count = CountListedServers();
+    for (int slot = 1; slot <= count; ++slot) {
+        listed.push_back({ServerData.ServerNames[slot].view(), ServerData.ServerIPs[slot].view(),
+                          ServerData.ServerNames[slot] == ServerData.CurrentServer});
+    }
+    // An empty catalogue has no first entry to tick: the fall-back is only the current name.
+    if (EnsureCurrentServer() && !listed.empty()) {
+        listed.front().Current = true;
+    }
+    return listed;
+}
+
 void ChooseServer(int slot) {
     ServerData.CurrentServer = ServerData.ServerNames[slot].view();
     SaveServerData();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 // The operations on the catalogue held in ServerData. Slots are numbered 1 to 10; every
 // operation that changes the record saves it, except MatchCurrentServer.
@@ -14,6 +15,15 @@ void MatchCurrentServer(std::string_view setting);
 // Falls back to "Battle.net (Default)" (and saves) when no listed name equals CurrentServer.
 // Returns whether it fell back.
 bool EnsureCurrentServer();
+
+// The listed entries as the window's list shows them, each ticked when it is the current
+// one. The fall-back is made first (and saved): then the first entry is the one ticked.
+struct TListedServer {
+    std::string_view Name;
+    std::string_view IPs;
+    bool Current = false;
+};
+std::vector<TListedServer> ListServers();
 
 void ChooseServer(int slot);
 void AddServer(std::string_view name, std::string_view ips);

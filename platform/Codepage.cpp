@@ -141,6 +141,12 @@ std::u16string Utf8ToUtf16(std::string_view text) {
             }
             cp = (cp << 6) | (next & 0x3Fu);
         }
+        // A longer form than needed, a surrogate or a value past Unicode's end is malformed:
+        // "C0 AE" taken for '.' would let a name spell "..".
+        constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+        if (ok && (cp < kShortest[extra] || (cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF)) {
+            ok = false;
+        }
         if (!ok) {
             out += u'\uFFFD';
             ++i;

@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/pidfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -90,10 +94,19 @@ public:
     // Why the program cannot be started before any attempt; empty when it can be tried.
     const std::optional<SystemError>& Problem() const { return problem_; }
 
-    // Returns 0 or the error number of the failed start.
-    int Start(pid_t& pid) const {
-        return posix_spawn(&pid, program_.c_str(), actions_.get(), nullptr, argv_.data(),
-                           envp_.data());
+    // Returns 0 or the error number of the failed start. A program in a group of its own
+    // can be stopped together with what it starts.
+    int Start(pid_t& pid, bool ownGroup = false) const {
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        if (ownGroup) {
+            posix_spawnattr_setpgroup(&attributes, 0);
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        }
+        int rc = posix_spawn(&pid, program_.c_str(), actions_.get(), &attributes, argv_.data(),
+                             envp_.data());
+        posix_spawnattr_destroy(&attributes);
+        return rc;
     }
 
     SystemError Failure(int rc) const { return SystemError{"start", program_, rc, {}}; }
@@ -108,13 +121,7 @@ private:
     std::optional<SystemError> problem_;
 };
 
-int WaitFor(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return -1;
-        }
-    }
+int ExitCode(int status) {
     if (WIFEXITED(status)) {
         return WEXITSTATUS(status);
     }
@@ -122,6 +129,64 @@ int WaitFor(pid_t pid) {
         return 128 + WTERMSIG(status);
     }
     return -1;
+}
+
+int WaitFor(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    return ExitCode(status);
+}
+
+// Polls instead of blocking, calling the hook between polls.
+int WaitFor(pid_t pid, const std::function<void()>& whileWaiting) {
+    int status = 0;
+    for (;;) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            break;
+        }
+        if (done < 0 && errno != EINTR) {
+            return -1;
+        }
+        whileWaiting();
+        timespec pause{0, 20'000'000};
+        nanosleep(&pause, nullptr);
+    }
+    return ExitCode(status);
+}
+
+// Whether the child ends (becomes waitable) within the limit; it is not reaped.
+bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now() + limit;
+    FileDescriptor handle(pidfd_open(pid, 0));
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            siginfo_t info{};
+            return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                   info.si_pid == pid;
+        }
+        if (handle.Valid()) {
+            pollfd ready{handle.Get(), POLLIN, 0};
+            int n = poll(&ready, 1, static_cast<int>(left.count()));
+            if (n > 0) {
+                return true;
+            }
+            continue; // EINTR, or the time is up: looked at above
+        }
+        // No process descriptors on this kernel: look now and then.
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid) {
+            return true;
+        }
+        usleep(20000);
+    }
 }
 
 } // namespace
@@ -159,9 +224,21 @@ Result<int> RunAndWait(const ProcessOptions& options) {
         return *start.Problem();
     }
     pid_t pid = 0;
-    int rc = start.Start(pid);
+    bool limited = options.TimeLimit.count() > 0;
+    int rc = start.Start(pid, limited);
     if (rc != 0) {
         return start.Failure(rc);
+    }
+    if (limited && !EndsWithin(pid, options.TimeLimit)) {
+        kill(-pid, SIGKILL);
+        WaitFor(pid);
+        return SystemError{"wait for", options.Argv.front(), ETIMEDOUT,
+                           "no answer within " +
+                               std::to_string((options.TimeLimit.count() + 999) / 1000) +
+                               " s, stopped"};
+    }
+    if (options.WhileWaiting) {
+        return WaitFor(pid, options.WhileWaiting);
     }
     return WaitFor(pid);
 }

@@ -2,7 +2,9 @@
 
 #include "platform/Result.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +22,11 @@ struct ProcessOptions {
     std::filesystem::path StderrFile;
     // The child's standard input; it reads /dev/null when empty.
     std::filesystem::path StdinFile;
+    // Called now and then while RunAndWait waits, so that a window can keep painting.
+    std::function<void()> WhileWaiting;
+    // With a limit, RunAndWait stops the program (and what it started in its process
+    // group) when it has not ended in that time, and reports so.
+    std::chrono::milliseconds TimeLimit{0};
 };
 
 // Runs a program to its end and returns its exit status (128 + signal when killed), or why

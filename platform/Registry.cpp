@@ -1,12 +1,14 @@
 #include "platform/Registry.h"
 
 #include "platform/Codepage.h"
-#include "platform/HostFiles.h"
+#include "platform/RegistryFile.h"
 #include "platform/wine/Prefix.h"
 #include "platform/wine/WineServer.h"
 
 #include <cerrno>
+#include <set>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -43,80 +45,112 @@ public:
 
 namespace {
 
-// No wineserver runs: system.reg itself, edited under the wineserver's lock.
+// No wineserver runs: system.reg itself, edited under the wineserver's lock. The file is
+// read and its key found once per open; the value calls answer from that.
 class SystemRegBackend final : public TRegistry::Backend {
 public:
     static Result<std::unique_ptr<TRegistry::Backend>>
     Open(const fs::path& prefix, const std::string& key, std::unique_ptr<ServerLock> lock) {
-        fs::path file = prefix / "system.reg";
-        auto content = ReadWholeFile(file);
-        if (!content) {
-            return content.Error();
+        fs::path path = prefix / "system.reg";
+        static std::set<fs::path> swept; // once per prefix and run
+        if (swept.insert(path).second) {
+            RemoveLeftOverTemps(path);
         }
-        auto win64 = RegistryArchIsWin64(*content);
+        auto file = ReadRegistryFile(path);
+        if (!file) {
+            return file.Error();
+        }
+        auto win64 = RegistryArchIsWin64(file->Text);
         if (!win64) {
-            return NotARegistry(file);
+            return NotARegistry(file->Path);
         }
         // Full access or none: a registry we may not write counts as not opened.
-        for (const fs::path& needed : {file, prefix}) {
+        for (const fs::path& needed : {file->Path, prefix}) {
             if (access(needed.c_str(), W_OK) != 0) {
                 return LastError("write", needed);
             }
         }
-        std::string keyPath = FileKeyPath(key, *win64);
-        auto backend = std::unique_ptr<SystemRegBackend>(
-            new SystemRegBackend(file, keyPath, std::move(*content), std::move(lock)));
-        if (auto ensured = backend->EnsureKey(); !ensured) {
-            return ensured.Error();
+        std::string keyPath = AnsiToUtf8(FileKeyPath(key, *win64));
+        auto found = KeyInFile::Find(file->Text, keyPath);
+        if (!found) {
+            return NotARegistry(file->Path);
         }
-        return std::unique_ptr<TRegistry::Backend>(std::move(backend));
+        return std::unique_ptr<TRegistry::Backend>(
+            new SystemRegBackend(prefix, AnsiToUtf8(key), std::move(keyPath), std::move(*file),
+                                 std::move(*found), std::move(lock)));
     }
 
-    ValueLookup Lookup(std::string_view name) override {
-        return FindValue(text_, AnsiToUtf8(keyPath_), AnsiToUtf8(name));
+    ~SystemRegBackend() override {
+        // A key opened and not written is created now, in the same one rewrite.
+        if (key_.Exists()) {
+            return;
+        }
+        if (auto added = Store(key_.KeyEdit(RegTime::Now()),
+                               [this] { return RegToolAddKey(prefix_, regKey_); });
+            !added) {
+            ReportReason("creating HKLM\\" + regKey_, added.Error());
+        }
     }
+
+    ValueLookup Lookup(std::string_view name) override { return key_.Lookup(AnsiToUtf8(name)); }
 
     Result<void> WriteString(std::string_view name, std::u16string_view text) override {
-        auto changed =
-            WithStringValue(text_, AnsiToUtf8(keyPath_), AnsiToUtf8(name), text, RegTime::Now());
-        if (!changed) {
-            return NotARegistry(file_);
+        if (!key_.CanPlanEdits()) {
+            // Written before in this open: the places found are gone with the old text.
+            auto file = ReadRegistryFile(file_.Path);
+            if (!file) {
+                return file.Error();
+            }
+            auto found = KeyInFile::Find(file->Text, keyPath_);
+            if (!found) {
+                return NotARegistry(file->Path);
+            }
+            file_ = std::move(*file);
+            key_ = std::move(*found);
         }
-        return Store(std::move(*changed));
-    }
-
-private:
-    SystemRegBackend(fs::path file, std::string keyPath, std::string text,
-                     std::unique_ptr<ServerLock> lock)
-        : file_(std::move(file)), keyPath_(std::move(keyPath)), text_(std::move(text)),
-          lock_(std::move(lock)) {}
-
-    Result<void> EnsureKey() {
-        auto present = HasKey(text_, AnsiToUtf8(keyPath_));
-        if (!present) {
-            return NotARegistry(file_);
+        std::string utf8Name = AnsiToUtf8(name);
+        auto splices = key_.StringValueEdit(utf8Name, text, RegTime::Now());
+        if (!splices) {
+            return NotARegistry(file_.Path);
         }
-        if (*present) {
-            return {};
-        }
-        auto withKey = WithKey(text_, AnsiToUtf8(keyPath_), RegTime::Now());
-        if (!withKey) {
-            return NotARegistry(file_);
-        }
-        return Store(std::move(*withKey));
-    }
-
-    Result<void> Store(std::string text) {
-        if (auto stored = ReplaceFileContents(file_, text.data(), text.size()); !stored) {
+        auto stored = Store(*splices, [&] {
+            return RegToolSetString(prefix_, regKey_, utf8Name, Utf16ToUtf8(text));
+        });
+        if (!stored) {
             return stored;
         }
-        text_ = std::move(text);
+        std::vector<std::uint8_t> data = Utf16Bytes(text);
+        data.insert(data.end(), {0, 0});
+        key_.Remember(utf8Name, RegValue{RegSz, std::move(data)});
         return {};
     }
 
-    fs::path file_;
-    std::string keyPath_; // as the file names it, Windows-1252
-    std::string text_;
+private:
+    SystemRegBackend(fs::path prefix, std::string regKey, std::string keyPath, RegistryFile file,
+                     KeyInFile key, std::unique_ptr<ServerLock> lock)
+        : prefix_(std::move(prefix)), regKey_(std::move(regKey)), keyPath_(std::move(keyPath)),
+          file_(std::move(file)), key_(std::move(key)), lock_(std::move(lock)) {}
+
+    // Writes the change into the file; when the lock turns out to have excluded no Wine
+    // after all, a wineserver may hold the old registry: the change goes through it too.
+    template <typename ThroughWine>
+    Result<void> Store(const std::vector<Splice>& splices, ThroughWine throughWine) {
+        if (auto stored = ReplaceSpliced(file_, splices); !stored) {
+            return stored;
+        }
+        file_.Text = std::string(); // the old text, no longer needed
+        if (!lock_->StillExcludes()) {
+            lock_->Release();
+            return throughWine();
+        }
+        return {};
+    }
+
+    fs::path prefix_;
+    std::string regKey_;  // as Wine's tools name it, UTF-8
+    std::string keyPath_; // as the file names it, UTF-8
+    RegistryFile file_;
+    KeyInFile key_;
     std::unique_ptr<ServerLock> lock_;
 };
 
@@ -173,8 +207,17 @@ Result<void> TRegistry::OpenKey(std::string_view key) {
         return SystemError{"find the Wine prefix", "", ENOENT,
                            "neither WINEPREFIX nor HOME names one"};
     }
+    static std::set<fs::path> swept; // once per prefix and run
+    if (swept.insert(*prefix).second) {
+        RemoveStaleScratch();
+    }
     auto lock = std::make_unique<ServerLock>();
-    auto opened = lock->Acquire(*prefix)
+    ServerLock::Outcome outcome = lock->Acquire(*prefix);
+    if (outcome == ServerLock::Outcome::Uncertain) {
+        ReportReason("The registry goes through Wine, as no lock can keep it from starting",
+                     lock->Reason());
+    }
+    auto opened = outcome == ServerLock::Outcome::Taken
                       ? SystemRegBackend::Open(*prefix, std::string(key), std::move(lock))
                       : RegToolBackend::Open(*prefix, std::string(key));
     if (!opened) {

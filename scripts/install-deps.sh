@@ -11,6 +11,11 @@ packages=(
     # The game is a 32-bit Windows program: wine64 alone cannot start it.
     wine wine64 wine32:i386
     fonts-wine fonts-liberation
+    desktop-file-utils appstream
+    dpkg-dev lintian file binutils
+    # The fuzz targets: clang, and its runtime libraries (libFuzzer, the sanitizers), which
+    # clang only recommends.
+    clang libclang-rt-14-dev
     # The start-up benchmark also times the window under a virtual X server.
     xvfb
 )

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test in the default and in the
-# sanitizer build.
+# sanitizer build, and each fuzz target for a few seconds from its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,3 +17,6 @@ for preset in default sanitize; do
     echo "=== $preset tests"
     ctest --preset "$preset" -j "$jobs"
 done
+
+echo "=== fuzz targets"
+bash scripts/fuzz.sh 5

@@ -2,6 +2,7 @@
 
 #include "platform/Codepage.h"
 #include "platform/Process.h"
+#include "platform/wine/SetUpWatch.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,9 +45,22 @@ std::optional<std::string> FindNoCase(const fs::path& folder, const std::string&
     return CaseTwinWineTakes(hits, name);
 }
 
+std::optional<fs::path>& PrefixOverride() {
+    static std::optional<fs::path> dir;
+    return dir;
+}
+
 } // namespace
 
+std::optional<fs::path> SetPrefixOverride(std::optional<fs::path> dir) {
+    std::swap(PrefixOverride(), dir);
+    return dir;
+}
+
 std::optional<fs::path> PrefixDir() {
+    if (PrefixOverride()) {
+        return PrefixOverride();
+    }
     if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') {
         fs::path dir(prefix);
         if (!dir.is_absolute()) {
@@ -90,6 +104,8 @@ Result<void> EnsurePrefixSetUp() {
     // Wine's helpers inherit and hold pipes open; files never block the wait.
     options.StdoutFile = logDir / ("vantorel-wineboot-" + std::to_string(getpid()) + ".out");
     options.StderrFile = logDir / ("vantorel-wineboot-" + std::to_string(getpid()) + ".err");
+    SetUpWatched watched(*dir); // the user sees the wait, not a still screen
+    options.WhileWaiting = watched.Waiting();
     auto status = RunAndWait(options);
     fs::remove(options.StdoutFile, ec);
     fs::remove(options.StderrFile, ec);

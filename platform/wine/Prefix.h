@@ -13,8 +13,12 @@
 namespace platform::wine {
 
 // $WINEPREFIX when set (Wine refuses a relative one: then there is no prefix), otherwise
-// $HOME/.wine.
+// $HOME/.wine. A prefix named on the command line goes before both.
 std::optional<std::filesystem::path> PrefixDir();
+
+// The prefix the command line names (an absolute path), set before anything else runs;
+// empty to follow the environment again. Returns the one it replaces.
+std::optional<std::filesystem::path> SetPrefixOverride(std::optional<std::filesystem::path> dir);
 
 // $WINE when set, otherwise "wine" on PATH.
 std::string WineProgram();

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace platform::wine {
 namespace {
@@ -50,23 +53,36 @@ std::optional<std::uint32_t> ReadHex(std::string_view s, std::size_t& pos, int m
     return digits > 0 ? std::optional<std::uint32_t>(value) : std::nullopt;
 }
 
-// One character of raw UTF-8 at pos, appended as UTF-16.
+// One character of raw UTF-8 at pos, appended as UTF-16. As Wine reads it: a sequence
+// takes only the continuation bytes that follow, so a stray byte never swallows a quote,
+// a bracket or an escape after it, and a malformed sequence is left out.
 void TakeRawChar(std::string_view s, std::size_t& pos, std::u16string& out) {
-    auto lead = static_cast<unsigned char>(s[pos]);
+    auto lead = static_cast<unsigned char>(s[pos++]);
     if (lead < 0x80) {
         out += static_cast<char16_t>(lead);
-        ++pos;
         return;
     }
-    std::size_t length = lead < 0x80             ? 1
-                         : (lead & 0xE0) == 0xC0 ? 2
-                         : (lead & 0xF0) == 0xE0 ? 3
-                                                 : 4;
-    if (pos + length > s.size()) {
-        length = 1;
+    const int extra = lead >= 0xC2 && lead <= 0xDF   ? 1
+                      : lead >= 0xE0 && lead <= 0xEF ? 2
+                      : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                     : 0;
+    constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+    char32_t cp = lead & (0x7Fu >> (extra + 1));
+    for (int k = 0; k < extra; ++k) {
+        if (pos >= s.size() || (static_cast<unsigned char>(s[pos]) & 0xC0) != 0x80) {
+            return;
+        }
+        cp = (cp << 6) | (static_cast<unsigned char>(s[pos++]) & 0x3Fu);
     }
-    out += Utf8ToUtf16(s.substr(pos, length));
-    pos += length;
+    if (extra == 0 || cp < kShortest[extra] || cp > 0x10FFFF) {
+        return;
+    }
+    if (cp < 0x10000) {
+        out += static_cast<char16_t>(cp);
+    } else {
+        out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
 }
 
 // Reads an escaped text from pos up to the unescaped terminator, leaving pos after it.
@@ -134,32 +150,205 @@ std::vector<std::uint8_t> StringBytes(std::u16string_view text) {
     return bytes;
 }
 
-std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view s) {
-    std::vector<std::uint8_t> bytes;
-    std::size_t pos = 0;
-    while (pos < s.size()) {
-        char c = s[pos];
-        if (c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\\') {
-            ++pos;
-            continue;
-        }
-        int high = HexDigit(c);
-        int low = pos + 1 < s.size() ? HexDigit(s[pos + 1]) : -1;
-        if (high < 0) {
-            return std::nullopt;
-        }
-        if (low < 0) {
-            bytes.push_back(static_cast<std::uint8_t>(high));
-            ++pos;
-        } else {
-            bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
-            pos += 2;
-        }
-    }
-    return bytes;
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// "(N):" after "str" or "hex": the type number in hex.
+std::size_t SkipSpace(std::string_view s, std::size_t pos) {
+    while (pos < s.size() && IsSpace(s[pos])) {
+        ++pos;
+    }
+    return pos;
+}
+
+bool IsHexDigit(char c) {
+    return HexDigit(c) >= 0;
+}
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+// A number as strtoul reads it in base 16 (spaces, a sign and "0x" allowed before the
+// digits); returns where it ends, or start itself when there is no number.
+std::size_t ReadWineHex(std::string_view s, std::size_t start, std::uint64_t& value) {
+    std::size_t pos = SkipSpace(s, start);
+    bool negative = false;
+    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
+        negative = s[pos] == '-';
+        ++pos;
+    }
+    if (pos + 2 < s.size() && s[pos] == '0' && (s[pos + 1] == 'x' || s[pos + 1] == 'X') &&
+        IsHexDigit(s[pos + 2])) {
+        pos += 2;
+    }
+    if (pos >= s.size() || !IsHexDigit(s[pos])) {
+        value = 0;
+        return start;
+    }
+    value = 0;
+    for (; pos < s.size() && IsHexDigit(s[pos]); ++pos) {
+        value = value > (UINT64_MAX >> 4) ? UINT64_MAX
+                                          : value * 16 + static_cast<unsigned>(HexDigit(s[pos]));
+    }
+    if (negative) {
+        value = 0 - value;
+    }
+    return pos;
+}
+
+// Wine's list of hex bytes: numbers of at most 0xff with spaces and a comma between them.
+// Returns where the list ends, or kNone when a number is too large (a malformed value).
+std::size_t ScanHexList(std::string_view s, std::size_t pos, std::vector<std::uint8_t>* bytes) {
+    // Wine writes two digits and a comma each: read those at once, the rest as strtoul would.
+    while (pos + 2 < s.size() && s[pos + 2] == ',' && IsHexDigit(s[pos]) &&
+           IsHexDigit(s[pos + 1])) {
+        if (bytes != nullptr) {
+            bytes->push_back(
+                static_cast<std::uint8_t>(HexDigit(s[pos]) * 16 + HexDigit(s[pos + 1])));
+        }
+        pos += 3;
+    }
+    while (pos < s.size() && IsHexDigit(s[pos])) {
+        std::uint64_t value = 0;
+        pos = ReadWineHex(s, pos, value);
+        if (value > 0xff) {
+            return kNone;
+        }
+        if (bytes != nullptr) {
+            bytes->push_back(static_cast<std::uint8_t>(value));
+        }
+        pos = SkipSpace(s, pos);
+        if (pos < s.size() && s[pos] == ',') {
+            ++pos;
+        }
+        pos = SkipSpace(s, pos);
+    }
+    return pos;
+}
+
+// One line without its newline and the CR before it.
+struct PhysicalLine {
+    std::string_view Text;
+    std::size_t End = 0;  // where the newline is (the text's size on the last line)
+    std::size_t Next = 0; // where the next line starts
+};
+
+PhysicalLine LineAt(std::string_view text, std::size_t pos) {
+    const void* newline = std::memchr(text.data() + pos, '\n', text.size() - pos);
+    if (newline == nullptr) {
+        return {text.substr(pos), text.size(), text.size()};
+    }
+    std::size_t end = static_cast<std::size_t>(static_cast<const char*>(newline) - text.data());
+    std::size_t cut = end > pos && text[end - 1] == '\r' ? end - 1 : end;
+    return {text.substr(pos, cut - pos), end, end + 1};
+}
+
+// Just after a value line's name, '=' and the spaces after it (the line starts at its '"'
+// or '@'); kNone when the name is malformed, as Wine finds it.
+std::size_t AfterValueName(std::string_view s) {
+    std::size_t pos = 1;
+    if (s[0] == '"') {
+        // Every escape ends with the character after the backslash or with digits, so
+        // the first '"' not escaped closes the name.
+        while (pos < s.size() && s[pos] != '"') {
+            if (s[pos] == '\\' && ++pos == s.size()) {
+                return kNone;
+            }
+            ++pos;
+        }
+        if (pos == s.size()) {
+            return kNone;
+        }
+        ++pos;
+    }
+    pos = SkipSpace(s, pos);
+    if (pos == s.size() || s[pos] != '=') {
+        return kNone;
+    }
+    return SkipSpace(s, pos + 1);
+}
+
+// Where a hex value's numbers start after "hex:" or "hex(N):"; kNone for other data.
+std::size_t HexDataStart(std::string_view s, std::size_t pos, std::uint32_t* type = nullptr) {
+    if (s.substr(pos, 4) == "hex:") {
+        if (type != nullptr) {
+            *type = RegBinary;
+        }
+        return pos + 4;
+    }
+    if (s.substr(pos, 4) != "hex(") {
+        return kNone;
+    }
+    std::uint64_t number = 0;
+    std::size_t end = ReadWineHex(s, pos + 4, number);
+    if (s.substr(end, 2) != "):") {
+        return kNone;
+    }
+    if (type != nullptr) {
+        *type = static_cast<std::uint32_t>(number);
+    }
+    return end + 2;
+}
+
+// Whether a list of hex numbers from pos ends in the '\' that makes Wine read the next
+// line into the value.
+bool HexContinues(std::string_view s, std::size_t pos) {
+    pos = ScanHexList(s, pos, nullptr);
+    if (pos == kNone) {
+        return false;
+    }
+    pos = SkipSpace(s, pos);
+    return pos < s.size() && s[pos] == '\\';
+}
+
+// A line as Wine's reader takes it: the physical line, and with it, for a hex value whose
+// numbers end in '\', the next line whatever it holds, and so on. Nothing else continues.
+struct LogicalLine {
+    std::string_view First; // the first physical line from its first non-space character
+    std::size_t FirstEnd = 0;
+    std::size_t Next = 0;
+};
+
+LogicalLine ReadLogicalLine(std::string_view text, std::size_t pos) {
+    PhysicalLine line = LineAt(text, pos);
+    std::string_view first = line.Text.substr(SkipSpace(line.Text, 0));
+    std::size_t next = line.Next;
+    if (!first.empty() && (first[0] == '"' || first[0] == '@') &&
+        first.find('\\') != std::string_view::npos) {
+        std::size_t data = AfterValueName(first);
+        std::size_t hex = data == kNone ? kNone : HexDataStart(first, data);
+        bool continues = hex != kNone && HexContinues(first, hex);
+        while (continues && next < text.size()) {
+            PhysicalLine more = LineAt(text, next);
+            next = more.Next;
+            continues = HexContinues(more.Text, SkipSpace(more.Text, 0));
+        }
+    }
+    return {first, line.End, next};
+}
+
+// A hex value's bytes over its lines (span: from the value's first line to the line after
+// its last); empty when Wine finds it malformed.
+std::optional<std::vector<std::uint8_t>> ParseHexData(std::string_view span, std::size_t pos) {
+    std::vector<std::uint8_t> bytes;
+    PhysicalLine line = LineAt(span, 0);
+    for (;;) {
+        pos = ScanHexList(line.Text, pos, &bytes);
+        if (pos == kNone) {
+            return std::nullopt;
+        }
+        pos = SkipSpace(line.Text, pos);
+        if (pos == line.Text.size()) {
+            return bytes;
+        }
+        if (line.Text[pos] != '\\' || line.Next >= span.size()) {
+            return std::nullopt;
+        }
+        line = LineAt(span, line.Next);
+        pos = SkipSpace(line.Text, 0);
+    }
+}
+
+// "(N):" after "str": the type number in hex.
 std::optional<std::uint32_t> ParseTypeSuffix(std::string_view s, std::size_t& pos) {
     if (pos >= s.size() || s[pos] != '(') {
         return std::nullopt;
@@ -173,10 +362,21 @@ std::optional<std::uint32_t> ParseTypeSuffix(std::string_view s, std::size_t& po
     return type;
 }
 
-std::optional<RegValue> ParseData(std::string_view d) {
-    std::size_t pos = 0;
+// A value's data: span runs from the value's first line to the line after its last, and
+// the data starts at dataAt in it.
+std::optional<RegValue> ParseData(std::string_view span, std::size_t dataAt) {
+    std::string_view d = LineAt(span, 0).Text;
+    std::size_t pos = dataAt;
     SkipSpaces(d, pos);
     std::uint32_t type = RegSz;
+    std::uint32_t hexType = RegBinary;
+    if (std::size_t hex = HexDataStart(d, pos, &hexType); hex != kNone) {
+        auto bytes = ParseHexData(span, hex);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        return RegValue{hexType, std::move(*bytes)};
+    }
     if (d.substr(pos, 4) == "str:") {
         pos += 4;
     } else if (d.substr(pos, 4) == "str(") {
@@ -197,23 +397,6 @@ std::optional<RegValue> ParseData(std::string_view d) {
                         {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
                          static_cast<std::uint8_t>(value >> 16),
                          static_cast<std::uint8_t>(value >> 24)}};
-    } else if (d.substr(pos, 4) == "hex:" || d.substr(pos, 4) == "hex(") {
-        pos += 3;
-        std::uint32_t hexType = RegBinary;
-        if (d[pos] == ':') {
-            ++pos;
-        } else {
-            auto suffix = ParseTypeSuffix(d, pos);
-            if (!suffix) {
-                return std::nullopt;
-            }
-            hexType = *suffix;
-        }
-        auto bytes = ParseHexBytes(d.substr(pos));
-        if (!bytes) {
-            return std::nullopt;
-        }
-        return RegValue{hexType, std::move(*bytes)};
     }
     if (pos >= d.size() || d[pos] != '"') {
         return std::nullopt;
@@ -228,13 +411,12 @@ std::optional<RegValue> ParseData(std::string_view d) {
 
 struct ValueEntry {
     std::u16string FoldedName;
-    std::size_t Begin = 0; // the logical line, continuations included
-    std::size_t Next = 0;  // where the line after it starts
-    std::string_view Data;
+    std::size_t Begin = 0;  // the logical line, continuations included
+    std::size_t Next = 0;   // where the line after it starts
+    std::size_t DataAt = 0; // from Begin
 };
 
 struct Section {
-    std::u16string FoldedKey;
     std::size_t KeyTextEnd = 0; // just after the closing bracket
     std::size_t HeaderEnd = 0;  // end of the header line, before its newline
     std::size_t TimeBegin = std::string_view::npos;
@@ -243,71 +425,102 @@ struct Section {
     std::vector<ValueEntry> Values;
 };
 
-struct ParsedFile {
-    bool Win64 = false;
+// The sections of one key in a file (the first section of an export), found with one pass
+// over the line starts: a fresh prefix's system.reg has thousands of keys, and one is
+// wanted, so nothing of the others is decoded or kept.
+struct ParsedKey {
     std::vector<Section> Sections;
 };
-
-// The physical line from pos, and with it the continuation lines of a value ending in '\'.
-struct LogicalLine {
-    std::string_view Text;
-    std::size_t Next = 0;
-};
-
-LogicalLine ReadLogicalLine(std::string_view text, std::size_t pos) {
-    std::size_t end = pos;
-    for (;;) {
-        std::size_t newline = text.find('\n', end);
-        std::size_t lineEnd = newline == std::string_view::npos ? text.size() : newline;
-        std::size_t last = lineEnd;
-        while (last > end && (text[last - 1] == '\r' || text[last - 1] == ' ')) {
-            --last;
-        }
-        bool continues = last > end && text[last - 1] == '\\' &&
-                         (text[pos] == '"' || text[pos] == '@') &&
-                         newline != std::string_view::npos;
-        if (!continues) {
-            std::size_t next = newline == std::string_view::npos ? text.size() : newline + 1;
-            return {text.substr(pos, lineEnd - pos), next};
-        }
-        end = newline + 1;
-    }
-}
 
 // Compares a key line's raw text with the wanted key (folded ASCII) without decoding it;
 // unsure about anything but plain ASCII with doubled backslashes.
 enum class QuickMatch { Yes, No, Unsure };
 
 QuickMatch QuickKeyMatch(std::string_view line, const std::string& wanted, std::size_t& at) {
-    std::size_t j = 0;
-    bool same = true;
-    for (std::size_t i = 1; i < line.size();) {
-        char c = line[i];
-        if (c == ']') {
-            at = i + 1;
-            return same && j == wanted.size() ? QuickMatch::Yes : QuickMatch::No;
+    // The key ends at the first ']' after an even run of backslashes: an escape never
+    // yields a raw ']' otherwise.
+    std::size_t close = 1;
+    for (;; ++close) {
+        close = line.find(']', close);
+        if (close == std::string_view::npos) {
+            return QuickMatch::Unsure;
         }
+        std::size_t run = 0;
+        while (close - run > 1 && line[close - run - 1] == '\\') {
+            ++run;
+        }
+        if (run % 2 == 0) {
+            break;
+        }
+    }
+    // Compared up to the first difference in plain ASCII: then no decoding can make the
+    // two equal.
+    std::size_t j = 0;
+    for (std::size_t i = 1; i < close; ++i, ++j) {
+        char c = line[i];
         if (static_cast<unsigned char>(c) >= 0x80) {
             return QuickMatch::Unsure;
         }
         if (c == '\\') {
-            if (i + 1 >= line.size() || line[i + 1] != '\\') {
+            if (line[i + 1] != '\\') {
                 return QuickMatch::Unsure;
             }
             ++i;
         }
-        ++i;
         char folded = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-        same = same && j < wanted.size() && wanted[j] == folded;
-        ++j;
+        if (j >= wanted.size() || wanted[j] != folded) {
+            at = close + 1;
+            return QuickMatch::No;
+        }
     }
-    return QuickMatch::Unsure;
+    at = close + 1;
+    return j == wanted.size() ? QuickMatch::Yes : QuickMatch::No;
 }
 
-// Values are gathered only for the sections of wantedKey (folded), when one is given: a
-// fresh prefix's system.reg has thousands of keys, and one is wanted.
-std::optional<ParsedFile> Parse(std::string_view text, bool exportFormat,
-                                const std::u16string* wantedKey = nullptr) {
+// From pos, a line start inside a section not wanted, where the next key line starts as
+// Wine reads the lines (the text's size when there is none). Only a line holding a '\'
+// can draw the next one into it, so only there are the lines walked one by one.
+std::size_t NextKeyLine(std::string_view text, std::size_t pos) {
+    std::size_t known = pos; // a place where Wine starts a line too
+    std::size_t search = pos;
+    while (search < text.size()) {
+        const void* hit = std::memchr(text.data() + search, '[', text.size() - search);
+        if (hit == nullptr) {
+            break;
+        }
+        std::size_t bracket = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        search = bracket + 1;
+        std::size_t lineStart = bracket;
+        while (lineStart > known && text[lineStart - 1] != '\n' && IsSpace(text[lineStart - 1])) {
+            --lineStart;
+        }
+        if (lineStart == known) {
+            return lineStart;
+        }
+        if (text[lineStart - 1] != '\n') {
+            continue; // not the first thing on its line
+        }
+        std::size_t previous = text.rfind('\n', lineStart - 1 > 0 ? lineStart - 2 : 0);
+        previous = previous == std::string_view::npos || previous < known ? known : previous + 1;
+        if (std::memchr(text.data() + previous, '\\', lineStart - previous) == nullptr) {
+            return lineStart;
+        }
+        std::size_t at = known;
+        while (at < lineStart) {
+            at = ReadLogicalLine(text, at).Next;
+        }
+        if (at == lineStart) {
+            return lineStart;
+        }
+        known = at; // the key line was read into a value
+        search = std::max(search, at);
+    }
+    return text.size();
+}
+
+// wantedKey folded; null for an export, whose first section is the one wanted.
+std::optional<ParsedKey> Parse(std::string_view text, bool exportFormat,
+                               const std::u16string* wantedKey) {
     std::size_t firstEnd = 0;
     if (!StartsWithHeader(text, exportFormat ? kExportHeader : kRegistryHeader, firstEnd)) {
         return std::nullopt;
@@ -318,76 +531,71 @@ std::optional<ParsedFile> Parse(std::string_view text, bool exportFormat,
         quick = (*wantedKey)[i] < 0x80;
         wantedAscii += static_cast<char>((*wantedKey)[i]);
     }
-    ParsedFile file;
+    ParsedKey file;
+    bool inWanted = false;
+    bool keysSeen = false;
     std::size_t pos = firstEnd == std::string_view::npos ? text.size() : firstEnd + 1;
     while (pos < text.size()) {
         LogicalLine line = ReadLogicalLine(text, pos);
-        std::string_view s = line.Text;
         std::size_t lineBegin = pos;
         pos = line.Next;
-        if (s.empty() || OnlySpacesFrom(s, 0)) {
+        std::string_view s = line.First;
+        if (s.empty()) {
             continue;
         }
+        std::size_t indent = static_cast<std::size_t>(s.data() - text.data());
         if (s[0] == '[') {
             std::size_t at = 1;
-            Section section;
+            bool wanted = false;
             QuickMatch match = quick ? QuickKeyMatch(s, wantedAscii, at) : QuickMatch::Unsure;
             if (match != QuickMatch::Unsure) {
-                // An unwanted key is never compared again: any name but the wanted one will do.
-                section.FoldedKey =
-                    match == QuickMatch::Yes ? *wantedKey : std::u16string(1, u'\0');
+                wanted = match == QuickMatch::Yes;
             } else if (exportFormat) {
                 std::size_t close = s.find(']');
                 if (close == std::string_view::npos) {
                     return std::nullopt;
                 }
-                section.FoldedKey = Folded(Utf8ToUtf16(s.substr(1, close - 1)));
                 at = close + 1;
+                wanted = !keysSeen;
             } else {
                 auto key = ParseEscaped(s, at, ']');
                 if (!key) {
                     return std::nullopt;
                 }
-                section.FoldedKey = Folded(*key);
+                wanted = Folded(*key) == *wantedKey;
             }
-            section.KeyTextEnd = lineBegin + at;
-            section.HeaderEnd = lineBegin + s.size();
-            section.ContentNext = line.Next;
-            bool unwanted = wantedKey != nullptr && section.FoldedKey != *wantedKey;
-            file.Sections.push_back(std::move(section));
-            if (unwanted && line.Next > 0) {
-                // Nothing of an unwanted key is needed: on to the next key line. A raw
-                // newline never stands inside a value, so "\n[" only starts a key line.
-                std::size_t next = text.find("\n[", line.Next - 1);
-                pos = next == std::string_view::npos ? text.size() : next + 1;
+            if (exportFormat && keysSeen) {
+                break; // an export is read from its first key
+            }
+            keysSeen = true;
+            inWanted = wanted;
+            if (wanted) {
+                Section section;
+                section.KeyTextEnd = indent + at;
+                section.HeaderEnd = line.FirstEnd;
+                section.ContentNext = line.Next;
+                file.Sections.push_back(std::move(section));
+            } else if (!exportFormat) {
+                pos = NextKeyLine(text, pos);
             }
             continue;
         }
-        if (file.Sections.empty()) {
-            if (s.substr(0, 11) == "#arch=win64") {
-                file.Win64 = true;
-            }
+        if (!inWanted) {
             continue;
         }
         Section& section = file.Sections.back();
         section.ContentNext = line.Next;
-        if (wantedKey != nullptr && section.FoldedKey != *wantedKey) {
-            continue;
-        }
         if (s.substr(0, 6) == "#time=") {
-            section.TimeBegin = lineBegin;
-            section.TimeEnd = lineBegin + s.size();
+            section.TimeBegin = indent;
+            section.TimeEnd = line.FirstEnd;
             continue;
         }
         if (s[0] != '"' && s[0] != '@') {
             continue; // comments and meta lines; Wine passes over what it does not know
         }
-        std::size_t at = 0;
+        std::size_t at = 1;
         std::u16string name;
-        if (s[0] == '@') {
-            at = 1;
-        } else {
-            at = 1;
+        if (s[0] == '"') {
             auto parsed = ParseEscaped(s, at, '"');
             if (!parsed) {
                 continue;
@@ -398,34 +606,9 @@ std::optional<ParsedFile> Parse(std::string_view text, bool exportFormat,
         if (at >= s.size() || s[at] != '=') {
             continue;
         }
-        section.Values.push_back({Folded(name), lineBegin, line.Next, s.substr(at + 1)});
+        section.Values.push_back({Folded(name), lineBegin, line.Next, indent + at + 1 - lineBegin});
     }
     return file;
-}
-
-bool HasSection(const ParsedFile& file, const std::u16string& key) {
-    return std::any_of(file.Sections.begin(), file.Sections.end(),
-                       [&key](const Section& section) { return section.FoldedKey == key; });
-}
-
-ValueLookup Lookup(const ParsedFile& file, const std::u16string& key, const std::u16string& name,
-                   bool firstSectionOnly) {
-    ValueLookup result;
-    for (const auto& section : file.Sections) {
-        if (firstSectionOnly || section.FoldedKey == key) {
-            result.KeyFound = true;
-            for (const auto& value : section.Values) {
-                if (value.FoldedName == name) {
-                    result.ValueFound = true;
-                    result.Value = ParseData(value.Data);
-                }
-            }
-        }
-        if (firstSectionOnly) {
-            break;
-        }
-    }
-    return result;
 }
 
 std::string TimeLine(RegTime now) {
@@ -446,37 +629,27 @@ std::string EscapeKey(std::string_view keyPath) {
     return out;
 }
 
-std::string NewSection(std::string_view text, std::string_view keyPath, RegTime now,
+std::string NewSection(bool endsInNewline, std::string_view keyPath, RegTime now,
                        const std::string& valueLine) {
-    std::string section = (!text.empty() && text.back() != '\n') ? "\n\n" : "\n";
+    std::string section = endsInNewline ? "\n" : "\n\n";
     section += "[" + EscapeKey(keyPath) + "] " + std::to_string(now.UnixSeconds) + "\n";
     section += TimeLine(now) + "\n";
     section += valueLine;
     return section;
 }
 
-struct Splice {
-    std::size_t Begin;
-    std::size_t End;
-    std::string With;
-};
-
-std::string Apply(std::string_view text, std::vector<Splice> splices) {
-    std::sort(splices.begin(), splices.end(),
-              [](const Splice& a, const Splice& b) { return a.Begin < b.Begin; });
-    std::string out;
-    out.reserve(text.size() + 256);
-    std::size_t at = 0;
-    for (const auto& splice : splices) {
-        out.append(text.substr(at, splice.Begin - at));
-        out.append(splice.With);
-        at = splice.End;
-    }
-    out.append(text.substr(at));
-    return out;
-}
-
 } // namespace
+
+struct KeyInFile::Found {
+    std::string KeyPath;
+    std::u16string FoldedKey;
+    std::size_t TextSize = 0;
+    bool EndsInNewline = true;
+    bool KeyExists = false;
+    std::vector<Section> Sections;
+    // Every value of the key in file order, read once: a later one of a name wins.
+    std::vector<std::pair<std::u16string, std::optional<RegValue>>> Values;
+};
 
 RegTime RegTime::Now() {
     using namespace std::chrono;
@@ -508,58 +681,64 @@ std::optional<bool> RegistryArchIsWin64(std::string_view text) {
     return false;
 }
 
-ValueLookup FindValue(std::string_view text, std::string_view keyPath, std::string_view valueName) {
-    std::u16string key = Folded(Utf8ToUtf16(keyPath));
-    auto file = Parse(text, false, &key);
-    if (!file) {
+std::optional<KeyInFile> KeyInFile::Find(std::string_view text, std::string_view keyPath) {
+    auto found = std::make_shared<Found>();
+    found->KeyPath = std::string(keyPath);
+    found->FoldedKey = Folded(Utf8ToUtf16(keyPath));
+    auto parsed = Parse(text, false, &found->FoldedKey);
+    if (!parsed) {
+        return std::nullopt;
+    }
+    found->TextSize = text.size();
+    found->EndsInNewline = text.empty() || text.back() == '\n';
+    found->Sections = std::move(parsed->Sections);
+    found->KeyExists = !found->Sections.empty();
+    for (const auto& section : found->Sections) {
+        for (const auto& value : section.Values) {
+            found->Values.emplace_back(
+                value.FoldedName,
+                ParseData(text.substr(value.Begin, value.Next - value.Begin), value.DataAt));
+        }
+    }
+    KeyInFile key;
+    key.found_ = std::move(found);
+    return key;
+}
+
+bool KeyInFile::Exists() const {
+    return found_->KeyExists;
+}
+
+ValueLookup KeyInFile::Lookup(std::string_view valueName) const {
+    ValueLookup result;
+    result.KeyFound = Exists();
+    std::u16string name = Folded(Utf8ToUtf16(valueName));
+    for (const auto& [folded, value] : found_->Values) {
+        if (folded == name) {
+            result.ValueFound = true;
+            result.Value = value;
+        }
+    }
+    return result;
+}
+
+std::vector<Splice> KeyInFile::KeyEdit(RegTime now) const {
+    if (Exists()) {
         return {};
     }
-    return Lookup(*file, key, Folded(Utf8ToUtf16(valueName)), false);
+    return {{found_->TextSize, found_->TextSize,
+             NewSection(found_->EndsInNewline, found_->KeyPath, now, "")}};
 }
 
-ValueLookup FindExportedValue(std::string_view exportText, std::string_view valueName) {
-    auto file = Parse(exportText, true);
-    if (!file || file->Sections.empty()) {
-        return {};
-    }
-    return Lookup(*file, {}, Folded(Utf8ToUtf16(valueName)), true);
-}
-
-std::optional<bool> HasKey(std::string_view text, std::string_view keyPath) {
-    std::u16string key = Folded(Utf8ToUtf16(keyPath));
-    auto file = Parse(text, false, &key);
-    if (!file) {
-        return std::nullopt;
-    }
-    return HasSection(*file, key);
-}
-
-std::optional<std::string> WithKey(std::string_view text, std::string_view keyPath, RegTime now) {
-    std::u16string key = Folded(Utf8ToUtf16(keyPath));
-    auto file = Parse(text, false, &key);
-    if (!file) {
-        return std::nullopt;
-    }
-    if (HasSection(*file, key)) {
-        return std::string(text);
-    }
-    return std::string(text) + NewSection(text, keyPath, now, "");
-}
-
-std::optional<std::string> WithStringValue(std::string_view text, std::string_view keyPath,
-                                           std::string_view valueName, std::u16string_view data,
-                                           RegTime now) {
-    std::u16string key = Folded(Utf8ToUtf16(keyPath));
-    auto file = Parse(text, false, &key);
-    if (!file) {
-        return std::nullopt;
-    }
+std::optional<std::vector<Splice>> KeyInFile::StringValueEdit(std::string_view valueName,
+                                                              std::u16string_view data,
+                                                              RegTime now) const {
     std::u16string name = Folded(Utf8ToUtf16(valueName));
     std::string valueData = "\"" + EscapeRegString(data) + "\"";
     std::string valueLine =
         "\"" + EscapeRegString(Utf8ToUtf16(valueName)) + "\"=" + valueData + "\n";
     // Never write a line that would not read back as the same text.
-    auto check = ParseData(valueData);
+    auto check = ParseData(valueData, 0);
     if (!check || check->Type != RegSz || check->Data != StringBytes(data)) {
         return std::nullopt;
     }
@@ -568,10 +747,7 @@ std::optional<std::string> WithStringValue(std::string_view text, std::string_vi
     // holds the value, or else the last section of the key.
     const Section* target = nullptr;
     const ValueEntry* entry = nullptr;
-    for (const auto& section : file->Sections) {
-        if (section.FoldedKey != key) {
-            continue;
-        }
+    for (const auto& section : found_->Sections) {
         if (entry == nullptr) {
             target = &section;
         }
@@ -582,8 +758,10 @@ std::optional<std::string> WithStringValue(std::string_view text, std::string_vi
             }
         }
     }
+    std::size_t size = found_->TextSize;
     if (target == nullptr) {
-        return std::string(text) + NewSection(text, keyPath, now, valueLine);
+        return std::vector<Splice>{
+            {size, size, NewSection(found_->EndsInNewline, found_->KeyPath, now, valueLine)}};
     }
     std::vector<Splice> splices;
     splices.push_back(
@@ -594,14 +772,97 @@ std::optional<std::string> WithStringValue(std::string_view text, std::string_vi
     if (entry != nullptr) {
         splices.push_back({entry->Begin, entry->Next, valueLine});
     } else {
-        std::string line = valueLine;
         std::size_t at = target->ContentNext;
-        if (at == text.size() && !text.empty() && text.back() != '\n') {
-            line = "\n" + line;
+        if (at == size && !found_->EndsInNewline) {
+            valueLine.insert(0, "\n");
         }
-        splices.push_back({at, at, line});
+        splices.push_back({at, at, valueLine});
     }
-    return Apply(text, std::move(splices));
+    std::sort(splices.begin(), splices.end(),
+              [](const Splice& a, const Splice& b) { return a.Begin < b.Begin; });
+    return splices;
+}
+
+void KeyInFile::Remember(std::string_view valueName, RegValue value) {
+    auto found = std::make_shared<Found>(*found_);
+    found->Values.emplace_back(Folded(Utf8ToUtf16(valueName)), std::move(value));
+    found->KeyExists = true;
+    found->Sections.clear(); // places in the old text mean nothing in the new one
+    found_ = std::move(found);
+}
+
+bool KeyInFile::CanPlanEdits() const {
+    return !found_->Sections.empty() || !found_->KeyExists;
+}
+
+std::string ApplySplices(std::string_view text, const std::vector<Splice>& splices) {
+    std::size_t grown = 0;
+    for (const auto& splice : splices) {
+        grown += splice.With.size();
+    }
+    std::string out;
+    out.reserve(text.size() + grown);
+    std::size_t at = 0;
+    for (const auto& splice : splices) {
+        out.append(text.substr(at, splice.Begin - at));
+        out.append(splice.With);
+        at = splice.End;
+    }
+    out.append(text.substr(at));
+    return out;
+}
+
+ValueLookup FindValue(std::string_view text, std::string_view keyPath, std::string_view valueName) {
+    auto key = KeyInFile::Find(text, keyPath);
+    return key ? key->Lookup(valueName) : ValueLookup{};
+}
+
+ValueLookup FindExportedValue(std::string_view exportText, std::string_view valueName) {
+    auto file = Parse(exportText, true, nullptr);
+    if (!file || file->Sections.empty()) {
+        return {};
+    }
+    ValueLookup result;
+    result.KeyFound = true;
+    std::u16string name = Folded(Utf8ToUtf16(valueName));
+    for (const auto& value : file->Sections.front().Values) {
+        if (value.FoldedName == name) {
+            result.ValueFound = true;
+            result.Value =
+                ParseData(exportText.substr(value.Begin, value.Next - value.Begin), value.DataAt);
+        }
+    }
+    return result;
+}
+
+std::optional<bool> HasKey(std::string_view text, std::string_view keyPath) {
+    auto key = KeyInFile::Find(text, keyPath);
+    if (!key) {
+        return std::nullopt;
+    }
+    return key->Exists();
+}
+
+std::optional<std::string> WithKey(std::string_view text, std::string_view keyPath, RegTime now) {
+    auto key = KeyInFile::Find(text, keyPath);
+    if (!key) {
+        return std::nullopt;
+    }
+    return ApplySplices(text, key->KeyEdit(now));
+}
+
+std::optional<std::string> WithStringValue(std::string_view text, std::string_view keyPath,
+                                           std::string_view valueName, std::u16string_view data,
+                                           RegTime now) {
+    auto key = KeyInFile::Find(text, keyPath);
+    if (!key) {
+        return std::nullopt;
+    }
+    auto splices = key->StringValueEdit(valueName, data, now);
+    if (!splices) {
+        return std::nullopt;
+    }
+    return ApplySplices(text, *splices);
 }
 
 std::string EscapeRegString(std::u16string_view text) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +46,45 @@ struct RegTime {
 // first, every key line whole); otherwise whether it says "#arch=win64" before its first
 // key (a file without the line is a 32-bit one).
 std::optional<bool> RegistryArchIsWin64(std::string_view text);
+
+// A change to a text: [Begin, End) of the old text replaced by With.
+struct Splice {
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+    std::string With;
+};
+
+// The old text with the splices (ordered, not overlapping) applied.
+std::string ApplySplices(std::string_view text, const std::vector<Splice>& splices);
+
+// One key of a registry file as found in one reading of it: its values, read once, and the
+// places of its sections, so that a change is planned without reading the text again.
+class KeyInFile {
+public:
+    // Empty when the text is no registry file Wine would load.
+    static std::optional<KeyInFile> Find(std::string_view text, std::string_view keyPath);
+
+    bool Exists() const;
+    ValueLookup Lookup(std::string_view valueName) const;
+
+    // The splices of the text it was found in that add the key's section (none when the
+    // key is there).
+    std::vector<Splice> KeyEdit(RegTime now) const;
+    // The splices that set the value to a REG_SZ of the given characters, changing only the
+    // key's time lines and the value's own line (or adding a line, or a section for the
+    // key). Empty when the text cannot be written so that it reads back the same.
+    std::optional<std::vector<Splice>> StringValueEdit(std::string_view valueName,
+                                                       std::u16string_view data, RegTime now) const;
+
+    // After an edit has been stored: the value as the file now holds it. The places of the
+    // old text are gone with it, so the next edit needs a fresh Find.
+    void Remember(std::string_view valueName, RegValue value);
+    bool CanPlanEdits() const;
+
+private:
+    struct Found;
+    std::shared_ptr<const Found> found_;
+};
 
 ValueLookup FindValue(std::string_view text, std::string_view keyPath, std::string_view valueName);
 

@@ -3,6 +3,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/Result.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,30 +14,52 @@
 // files; while one runs, the registry is reached through Wine's own reg tool instead.
 namespace platform::wine {
 
-// The folders where a wineserver for the prefix keeps its lock, wherever this Wine may put
-// them (upstream's /tmp/.wine-<uid>, Debian's /run/user/<uid>/wine or $TMPDIR/<name>).
+// The folders where a wineserver for the prefix keeps its lock, as far as they can be
+// known without creating anything: Debian's (/run/user/<uid>/wine, or $TMPDIR and the name
+// in the prefix's wineserver file) and upstream's /tmp/.wine-<uid>.
 std::vector<std::filesystem::path> ServerDirs(const std::filesystem::path& prefix);
 
 // Whether a wineserver runs for the prefix: it holds a write lock on byte 0 of its lock
 // file for its whole life.
 bool ServerRunning(const std::filesystem::path& prefix);
 
-// Takes the wineserver's own lock for the prefix, so that a Wine starting meanwhile waits
-// until the registry files are written. Hold it briefly.
+// Takes the lock the installed Wine's server takes for the prefix, in the folder it would
+// use, creating that folder (and the prefix's wineserver file naming it) the way Wine
+// does, so that a Wine starting meanwhile waits until the registry files are written.
+// Hold it briefly: a Wine kept waiting gives up after about five seconds.
 class ServerLock {
 public:
+    enum class Outcome {
+        Taken,
+        ServerRuns, // a wineserver holds it
+        Uncertain,  // no lock that surely excludes Wine can be had; Reason() says why
+    };
+
     ServerLock() = default;
     ~ServerLock() { Release(); }
     ServerLock(const ServerLock&) = delete;
     ServerLock& operator=(const ServerLock&) = delete;
 
-    // False when a wineserver holds the lock, that is when one runs.
-    bool Acquire(const std::filesystem::path& prefix);
+    Outcome Acquire(const std::filesystem::path& prefix);
+    const SystemError& Reason() const { return reason_; }
+    // Whether the lock still excludes a starting Wine: the prefix's wineserver file still
+    // names the folder it is in. Wine writes that file without looking at what is there,
+    // so a Wine that started at the same moment may have pointed it elsewhere.
+    bool StillExcludes() const;
     void Release();
 
 private:
-    std::vector<FileDescriptor> descriptors_;
+    Outcome Fail(SystemError reason);
+
+    std::filesystem::path prefix_;
+    std::optional<std::string> nameFile_; // the wineserver file's content the lock relies on
+    FileDescriptor lock_;
+    SystemError reason_;
 };
+
+// How long one call of Wine's reg tool may take: a cold start measured up to about 2 s on
+// a loaded machine, and a Wine waiting for a held server lock gives up after about 5.5 s.
+inline constexpr std::chrono::seconds RegToolTimeLimit{15};
 
 // Wine's reg tool on the prefix's 32-bit view, for a key under HKEY_LOCAL_MACHINE
 // ("Software\\..."), with texts in UTF-8.
@@ -45,5 +68,9 @@ Result<void> RegToolSetString(const std::filesystem::path& prefix, std::string_v
                               std::string_view name, std::string_view text);
 // The key's export turned into UTF-8 text (an export fails when there is no such key).
 Result<std::string> RegToolExport(const std::filesystem::path& prefix, std::string_view key);
+
+// Removes the scratch folders in C:\windows\temp that runs of this program left behind
+// when they were killed (their process is gone); a live run's folder is never touched.
+void RemoveStaleScratch();
 
 } // namespace platform::wine

@@ -3,6 +3,7 @@
 #include "catalog/DefaultServers.h"
 #include "gamelink/GameServerSetting.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 using namespace platform::ui;
 
@@ -530,6 +532,25 @@ TEST_F(MainFormTest, KeyboardOrderSkipsHiddenControls) {
         EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
     }
     EXPECT_EQ(F().NameBox->nextInFocusChain(), F().IPbox);
+}
+
+TEST_F(MainFormTest, LabelButtonsAndBoxesCarryTheirCaptionsAsAccessibleNames) {
+    Start();
+    const std::pair<QWidget*, const char*> named[] = {
+        {F().BtnAdd, "Add"},       {F().BtnDelete, "Delete"},
+        {F().BtnEdit, "Edit"},     {F().BtnLaunchSC, "Launch Starcraft"},
+        {F().BtnAboutOK, "OK"},    {F().BtnOk, "OK"},
+        {F().BtnCancel, "Cancel"}, {F().NameBox, "Name"},
+        {F().IPbox, "IP"},
+    };
+    for (const auto& [widget, name] : named) {
+        SCOPED_TRACE(S(widget->objectName()));
+        EXPECT_EQ(S(widget->accessibleName()), name);
+        // What a screen reader is told; a box has no caption of its own to fall back on.
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(S(face->text(QAccessible::Name)), name);
+    }
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sstream>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -227,6 +230,7 @@ TEST_F(SettingFileTest, WithoutWriteAccessReadsNothingAndWritesFail) {
 }
 
 TEST(WineServerLockTest, ALockHeldElsewhereMeansAServerRuns) {
+    using Outcome = platform::wine::ServerLock::Outcome;
     TempPrefix prefix;
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -234,7 +238,7 @@ TEST(WineServerLockTest, ALockHeldElsewhereMeansAServerRuns) {
     ASSERT_GE(holder, 0);
     if (holder == 0) {
         platform::wine::ServerLock lock;
-        char ok = lock.Acquire(prefix.Dir()) ? 'y' : 'n';
+        char ok = lock.Acquire(prefix.Dir()) == Outcome::Taken ? 'y' : 'n';
         if (write(ready[1], &ok, 1) != 1) {
             _exit(1);
         }
@@ -246,16 +250,172 @@ TEST(WineServerLockTest, ALockHeldElsewhereMeansAServerRuns) {
     EXPECT_EQ(ok, 'y');
     EXPECT_TRUE(platform::wine::ServerRunning(prefix.Dir()));
     platform::wine::ServerLock mine;
-    EXPECT_FALSE(mine.Acquire(prefix.Dir()));
+    EXPECT_EQ(mine.Acquire(prefix.Dir()), Outcome::ServerRuns);
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
     EXPECT_FALSE(platform::wine::ServerRunning(prefix.Dir()));
-    EXPECT_TRUE(mine.Acquire(prefix.Dir()));
+    EXPECT_EQ(mine.Acquire(prefix.Dir()), Outcome::Taken);
     close(ready[0]);
     close(ready[1]);
     for (const auto& dir : platform::wine::ServerDirs(prefix.Dir())) {
         std::error_code ec;
         fs::remove_all(dir, ec);
+    }
+}
+
+pid_t GonePid() {
+    pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(SettingFileTest, TempFilesOfKilledRunsGoAndOthersStay) {
+    WriteFile(prefix.SystemReg(), Registry("win64", ""));
+    fs::path dead =
+        prefix.Dir() / (".system.reg.vantorel-" + std::to_string(GonePid()) + "-Ab12Cd");
+    fs::path live = prefix.Dir() / ".system.reg.vantorel-1-Ab12Cd"; // init never ends
+    fs::path foreign = prefix.Dir() / ".system.reg.Ab12Cd";         // not ours to judge
+    for (const auto& file : {dead, live, foreign}) {
+        WriteFile(file, "partial");
+    }
+    WriteGameServerSetting("x");
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(foreign));
+}
+
+// Each durable replace renames a new file over system.reg.
+int Replaces(const fs::path& folder, const std::function<void()>& action) {
+    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO), 0);
+    action();
+    int count = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + n;) {
+            auto* event = reinterpret_cast<inotify_event*>(at);
+            count += event->len > 0 && std::string(event->name) == "system.reg";
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watch);
+    return count;
+}
+
+TEST_F(SettingFileTest, AMissingKeyAndItsValueAreWrittenInOneReplace) {
+    WriteFile(prefix.SystemReg(), Registry("win64", ""));
+    EXPECT_EQ(Replaces(prefix.Dir(), [] { WriteGameServerSetting("one"); }), 1);
+    EXPECT_EQ(ReadGameServerSetting(), "one");
+    EXPECT_EQ(Replaces(prefix.Dir(), [] { ReadGameServerSetting(); }), 0);
+}
+
+TEST_F(SettingFileTest, OwnerAndModeAreKept) {
+    WriteFile(prefix.SystemReg(), Registry("win64", ""));
+    fs::permissions(prefix.SystemReg(),
+                    fs::perms::all &
+                        ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
+                    fs::perm_options::replace);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(prefix.SystemReg().c_str(), 65534, 65534), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(prefix.SystemReg().c_str(), &before), 0);
+    WriteGameServerSetting("kept");
+    struct stat after {};
+    ASSERT_EQ(stat(prefix.SystemReg().c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+    EXPECT_EQ(ReadGameServerSetting(), "kept");
+}
+
+// A user who may write another's file but not give it away: the file becomes theirs, and
+// the standard error says so.
+TEST_F(SettingFileTest, AnOwnerThatCannotBeKeptIsReported) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs a second user";
+    }
+    WriteFile(prefix.SystemReg(), Registry("win64", ""));
+    fs::permissions(prefix.SystemReg(),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                        fs::perms::group_write | fs::perms::others_read | fs::perms::others_write,
+                    fs::perm_options::replace);
+    prefix.OpenToEveryone();
+    ASSERT_EQ(chown(prefix.Dir().c_str(), 65534, 65534), 0); // Wine runs only in one's own prefix
+    int result = testing_support::RunUnprivileged([] {
+        ::testing::internal::CaptureStderr();
+        try {
+            WriteGameServerSetting("mine now");
+        } catch (const ERegistryException&) {
+            ::testing::internal::GetCapturedStderr();
+            return 1;
+        }
+        std::string said = ::testing::internal::GetCapturedStderr();
+        return said.find("chown") != std::string::npos ? 0 : 2;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(fs::status(prefix.SystemReg()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    ASSERT_EQ(chown(prefix.Dir().c_str(), 0, 0), 0);
+    for (const auto& dir : platform::wine::ServerDirs(prefix.Dir())) {
+        std::error_code ec;
+        fs::remove_all(dir.parent_path(), ec);
+    }
+}
+
+// Wine's reg tool that never answers (a stopped wineserver does that to it): the call is
+// stopped, the write fails with the reason, and no scratch folder stays behind; one a killed
+// run left is removed, one of a live run kept.
+TEST(RegToolLimitTest, AToolThatNeverAnswersIsStoppedAndItsScratchRemoved) {
+    TempPrefix prefix;
+    fs::path temp = prefix.DriveC() / "windows" / "temp";
+    fs::create_directories(temp);
+    fs::path dead = temp / ("vantorel-" + std::to_string(GonePid()) + "-Ab12Cd");
+    fs::path live = temp / "vantorel-1-Ab12Cd";
+    fs::create_directories(dead / "inside");
+    fs::create_directories(live);
+    fs::path wine = prefix.Dir() / "hanging-wine";
+    testing_support::WriteScript(wine, "echo started >> \"" + (prefix.Dir() / "calls").string() +
+                                           "\"\nexec sleep 600\n");
+    setenv("WINE", wine.c_str(), 1);
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = fork(); // a wineserver for the prefix, as far as its lock tells
+    if (holder == 0) {
+        platform::wine::ServerLock lock;
+        char ok =
+            lock.Acquire(prefix.Dir()) == platform::wine::ServerLock::Outcome::Taken ? 'y' : 'n';
+        if (write(ready[1], &ok, 1) != 1) {
+            _exit(1);
+        }
+        pause();
+        _exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(WriteGameServerSetting("203.0.113.2"), ERegistryException);
+    std::string said = ::testing::internal::GetCapturedStderr();
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+
+    EXPECT_NE(said.find("Failed to set data for 'Server List'"), std::string::npos) << said;
+    EXPECT_NE(said.find("no answer within"), std::string::npos) << said;
+    EXPECT_EQ(ReadFile(prefix.Dir() / "calls"), "started\n");
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(live));
+    for (const auto& entry : fs::directory_iterator(temp)) {
+        EXPECT_EQ(entry.path(), live) << "left behind";
     }
 }
 

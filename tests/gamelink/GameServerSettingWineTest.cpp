@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -117,6 +119,45 @@ TEST(GameServerSettingWineTest, ThroughA64BitWineTheValueStillLandsIn32BitView) 
     auto in64 = platform::wine::FindTextValue(saved, GameSettingKey, GameSettingValue);
     EXPECT_EQ(in32, platform::Utf8ToUtf16(text));
     EXPECT_NE(in64, platform::Utf8ToUtf16(text));
+}
+
+// A prefix without its wineserver file: a Wine starting next to our write makes its server
+// folder then. Whoever is first, both values must be in the registry that Wine keeps.
+TEST(GameServerSettingWineTest, AWineStartingAtTheSameMomentLosesNothing) {
+    UseRealWine wine;
+    if (!wine.Available()) {
+        GTEST_SKIP() << "wine is not installed";
+    }
+    const fs::path& prefix = *testing_support::RealWinePrefix();
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        Wineserver("-k");
+        Wineserver("-w");
+        fs::remove(prefix / "wineserver");
+        std::string ours = "race;" + std::to_string(round);
+        std::string theirs = "wine-" + std::to_string(round);
+        std::thread other([&] {
+            platform::ProcessOptions add;
+            add.Argv = {"wine", "reg",    "add", "HKLM\\Software\\VantorelRace",
+                        "/v",   "Other",  "/d",  theirs,
+                        "/f",   "/reg:32"};
+            add.Environment["WINEDEBUG"] = "-all";
+            add.StdoutFile = add.StderrFile = prefix / "race.log";
+            EXPECT_TRUE(platform::RunAndWait(add));
+        });
+        // Staggered so that either side comes first in some rounds.
+        std::this_thread::sleep_for(std::chrono::milliseconds(40 * round));
+        WriteGameServerSetting(ours);
+        other.join();
+        Wineserver("-w");
+        std::string saved = testing_support::ReadFile(prefix / "system.reg");
+        EXPECT_EQ(platform::wine::FindTextValue(
+                      saved, "Software\\Wow6432Node\\Battle.net\\Configuration", GameSettingValue),
+                  platform::Utf8ToUtf16(ours));
+        EXPECT_EQ(
+            platform::wine::FindTextValue(saved, "Software\\Wow6432Node\\VantorelRace", "Other"),
+            platform::Utf8ToUtf16(theirs));
+    }
 }
 
 } // namespace

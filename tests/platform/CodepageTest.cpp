@@ -26,6 +26,26 @@ TEST(CodepageTest, CharactersOutsideTheCodePageBecomeQuestionMarks) {
     EXPECT_EQ(Utf8ToUtf16("\xff\xc3"), u"\uFFFD\uFFFD");
 }
 
+TEST(CodepageTest, MalformedUtf8DecodesToReplacementCharacters) {
+    struct Case {
+        const char* utf8;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"\xc0\xae\xc0\xae", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // overlong "..": never a dot
+        {"\xe0\x80\xaf", u"\uFFFD\uFFFD\uFFFD"},           // overlong '/'
+        {"\xf0\x82\x82\xac", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // overlong euro sign
+        {"\xed\xa0\x80x", u"\uFFFD\uFFFD\uFFFDx"},         // an encoded surrogate
+        {"\xf4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // past U+10FFFF
+        {"\xf7\xbf\xbf\xbf", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xc2\x80\xef\xbf\xbd\xf4\x8f\xbf\xbf", u"\u0080\uFFFD\U0010FFFF"}, // the edges
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8ToUtf16(c.utf8), c.expected) << c.utf8;
+    }
+    EXPECT_EQ(Utf8ToAnsi("\xc0\xae\xc0\xae"), "????");
+}
+
 TEST(CodepageTest, EveryByteFrom0x80To0x9FIsItsWindows1252Character) {
     // Unassigned bytes keep the control point of their own number, as Windows maps them.
     const std::u16string expected = u"\u20ac\u0081\u201a\u0192\u201e\u2026\u2020\u2021"

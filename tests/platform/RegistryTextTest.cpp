@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,10 @@ TEST(RegistryTextTest, KeysAndNamesMatchWithoutRegardToCaseAndTheDefaultValueIsA
     EXPECT_EQ(byDefault.Value->Data, Text(u"default"));
     EXPECT_EQ(HasKey(file, "software\\BATTLE.net\\configuration"), true);
     EXPECT_EQ(HasKey(file, "Software\\Battle.net"), false); // a parent has no section
+    // A key line spelt with escapes names the same key.
+    EXPECT_TRUE(FindValue(kHead + "[Software\\\\Battle.net\\\\Configur\\x61tion] 1\n\"v\"=\"x\"\n",
+                          kKey, "v")
+                    .ValueFound);
 }
 
 TEST(RegistryTextTest, WhatCannotBeReadIsToldApart) {
@@ -184,6 +190,91 @@ TEST(RegistryTextTest, AnExportIsReadFromItsFirstKey) {
     ASSERT_TRUE(found.Value);
     EXPECT_EQ(found.Value->Data, Text(u"a;b"));
     EXPECT_FALSE(FindExportedValue(exported, "Missing").ValueFound);
+}
+
+// Raw bytes that are no UTF-8 (a file edited in Latin-1) are left out, as Wine reads them; a
+// stray byte never takes the quote, bracket or backslash after it along.
+TEST(RegistryTextTest, StrayBytesInNamesAreLeftOutAsWineReadsThem) {
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Latin-1 letter before the closing quote", Section("\"Caf\xe9\"=\"x\"\n"), kKey, "Caf"},
+        {"continuation byte before an escaped backslash",
+         "[Soft\x96ware\\\\Battle.net\\\\Configuration] 0\n\"v\"=\"x\"\n", kKey, "v"},
+        {"cut sequence before the closing bracket",
+         "[Software\\\\Battle.net\\\\Configuration\xe2\x82] 0\n\"v\"=\"x\"\n", kKey, "v"},
+        {"overlong form",
+         Section("\"a\xc0\xae"
+                 "b\"=\"x\"\n"),
+         kKey, "ab"},
+    };
+    for (const auto& c : cases) {
+        auto found = FindValue(kHead + c.file, c.key, c.value);
+        ASSERT_TRUE(found.Value) << c.name;
+        EXPECT_EQ(found.Value->Data, Text(u"x")) << c.name;
+        // The writer changes that line instead of adding a second one.
+        std::string file = kHead + c.file;
+        auto written = WithStringValue(file, c.key, c.value, u"y", kNow);
+        ASSERT_TRUE(written) << c.name;
+        EXPECT_EQ(std::count(written->begin(), written->end(), '\n'),
+                  std::count(file.begin(), file.end(), '\n'))
+            << c.name;
+        EXPECT_EQ(FindTextValue(*written, c.key, c.value), u"y") << c.name;
+    }
+}
+
+// Wine reads the next line into a value only after hex data ending in '\'; any other line
+// ending in '\' is read alone, and a line taken into hex data is lost whatever it held.
+TEST(RegistryTextTest, OnlyHexDataContinuesOnTheNextLineAsWineReadsIt) {
+    struct Case {
+        const char* name;
+        std::string lines;
+        const char* value;
+        bool found;
+        std::optional<std::vector<std::uint8_t>> data; // empty: there, but unreadable
+    } cases[] = {
+        {"malformed name ending in \\", "\"Bad=hex:01,\\\n\"v\"=\"kept\"\n", "v", true,
+         Text(u"kept")},
+        {"string ending in \\", "\"s\"=\"abc\\\n\"v\"=\"kept\"\n", "v", true, Text(u"kept")},
+        {"dword ending in \\", "\"d\"=dword:1\\\n\"v\"=\"kept\"\n", "v", true, Text(u"kept")},
+        {"hex swallows a value line", "\"b\"=hex:01,\\\n\"v\"=\"lost\"\n", "v", false, {}},
+        {"and is then unreadable", "\"b\"=hex:01,\\\n\"v\"=\"lost\"\n", "b", true, std::nullopt},
+        {"text after the \\ is ignored", "\"b\"=hex:01,\\ junk\n  02\n", "b", true,
+         std::vector<std::uint8_t>{1, 2}},
+        {"typed hex continues", "\"b\"=hex(3):0a,\\\n 0b,\\\r\n\t0c\n", "b", true,
+         std::vector<std::uint8_t>{10, 11, 12}},
+        {"hex at the end of the file", "\"b\"=hex:01,\\\n", "b", true, std::nullopt},
+        {"a byte over ff is malformed", "\"b\"=hex:100\n", "b", true, std::nullopt},
+        {"indented lines count", "  \"v\"=\"sp\"\n", "v", true, Text(u"sp")},
+    };
+    for (const auto& c : cases) {
+        auto found = FindValue(kHead + Section(c.lines), kKey, c.value);
+        EXPECT_EQ(found.ValueFound, c.found) << c.name;
+        if (c.found) {
+            EXPECT_EQ(found.Value.has_value(), c.data.has_value()) << c.name;
+            if (found.Value && c.data) {
+                EXPECT_EQ(found.Value->Data, *c.data) << c.name;
+            }
+        }
+    }
+    // A key line swallowed by hex data is no key line.
+    auto swallowed = FindValue(
+        kHead + "[Software\\\\A] 1\n\"b\"=hex:01,\\\n" + Section("\"v\"=\"x\"\n"), kKey, "v");
+    EXPECT_FALSE(swallowed.KeyFound);
+}
+
+// The value written after a malformed last line must read back, in our reader as in Wine's.
+TEST(RegistryTextTest, AValueAddedAfterAMalformedLastLineReadsBack) {
+    std::string file = kHead + Section("\"Bad=hex:01,\\\n");
+    auto changed = WithStringValue(file, kKey, "Server List", u"203.0.113.9", kNow);
+    ASSERT_TRUE(changed);
+    auto found = FindValue(*changed, kKey, "Server List");
+    ASSERT_TRUE(found.Value);
+    EXPECT_EQ(found.Value->Data, Text(u"203.0.113.9"));
 }
 
 } // namespace

@@ -52,6 +52,9 @@ TempPrefix::~TempPrefix() {
     std::error_code ec;
     for (const auto& serverDir : platform::wine::ServerDirs(dir_)) {
         fs::remove_all(serverDir, ec);
+        if (serverDir.parent_path().filename().string().rfind("wine-", 0) == 0) {
+            fs::remove(serverDir.parent_path(), ec); // the folder Wine names in the prefix
+        }
     }
     // Tests make folders unreadable; give them back before removing.
     for (auto it = fs::recursive_directory_iterator(

@@ -1,0 +1,34 @@
+# Run by CPack once the packages are made. The debug-symbol package CPack writes lists its
+# file in md5sums under the absolute staging path, which no installed file ever has, keeps
+# the symbol file executable, and lacks the documentation folder every package needs. This
+# rebuilds it with md5sums made afresh, the symbol files plain data and its documentation
+# folder a link to the main package's, as Debian's own debug packages have it.
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+    if(NOT package MATCHES "-dbgsym_[^/]*\\.ddeb$")
+        continue()
+    endif()
+    set(work "${package}.contents")
+    file(REMOVE_RECURSE "${work}")
+    execute_process(COMMAND dpkg-deb --raw-extract "${package}" "${work}"
+                    COMMAND_ERROR_IS_FATAL ANY)
+
+    file(MAKE_DIRECTORY "${work}/usr/share/doc")
+    file(CREATE_LINK ${CPACK_PACKAGE_NAME} "${work}/usr/share/doc/${CPACK_PACKAGE_NAME}-dbgsym"
+         SYMBOLIC)
+
+    file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${work}" "${work}/usr/*")
+    list(SORT files)
+    set(sums "")
+    foreach(path IN LISTS files)
+        if(NOT IS_SYMLINK "${work}/${path}")
+            file(CHMOD "${work}/${path}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+            file(MD5 "${work}/${path}" sum)
+            string(APPEND sums "${sum}  ${path}\n")
+        endif()
+    endforeach()
+    file(WRITE "${work}/DEBIAN/md5sums" "${sums}")
+
+    execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip --build "${work}" "${package}"
+                    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE_RECURSE "${work}")
+endforeach()

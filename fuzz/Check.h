@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+
+// A broken property ends the run at once, so that libFuzzer keeps the input that broke it.
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "%s:%d: property broken: %s\n", __FILE__, __LINE__, #condition);  \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (false)
+
+#define FUZZ_FAIL(what)                                                                            \
+    do {                                                                                           \
+        std::fprintf(stderr, "%s:%d: property broken: %s\n", __FILE__, __LINE__, what);            \
+        std::abort();                                                                              \
+    } while (false)

@@ -1,0 +1,193 @@
+#include "platform/RegistryFile.h"
+
+#include "platform/FileDescriptor.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTempStem = ".system.reg.vantorel-";
+
+bool WriteAllVectors(int fd, std::vector<iovec> pieces) {
+    std::size_t first = 0;
+    while (first < pieces.size()) {
+        int count = static_cast<int>(std::min<std::size_t>(pieces.size() - first, IOV_MAX));
+        ssize_t n = writev(fd, pieces.data() + first, count);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        auto left = static_cast<std::size_t>(n);
+        while (first < pieces.size() && left >= pieces[first].iov_len) {
+            left -= pieces[first].iov_len;
+            ++first;
+        }
+        if (left > 0) {
+            pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + left;
+            pieces[first].iov_len -= left;
+        }
+    }
+    return true;
+}
+
+iovec Piece(const char* data, std::size_t size) {
+    return iovec{const_cast<char*>(data), size};
+}
+
+} // namespace
+
+std::string OwnTempPattern(std::string_view stem) {
+    return std::string(stem) + std::to_string(getpid()) + "-XXXXXX";
+}
+
+bool IsLeftOverOf(std::string_view name, std::string_view stem) {
+    if (name.substr(0, stem.size()) != stem) {
+        return false;
+    }
+    std::string_view rest = name.substr(stem.size());
+    std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || rest.size() != dash + 7 ||
+        !std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(dash),
+                     [](char c) { return c >= '0' && c <= '9'; }) ||
+        dash > 9) {
+        return false;
+    }
+    auto pid =
+        static_cast<pid_t>(std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10));
+    return pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+Result<RegistryFile> ReadRegistryFile(const fs::path& path) {
+    RegistryFile file;
+    // Written through a link to its target, so that the link stays a link.
+    char resolved[PATH_MAX];
+    file.Path = realpath(path.c_str(), resolved) != nullptr ? fs::path(resolved) : path;
+    FileDescriptor fd(open(file.Path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.Valid()) {
+        return LastError("open", file.Path);
+    }
+    struct stat st {};
+    if (fstat(fd.Get(), &st) != 0) {
+        return LastError("stat", file.Path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return SystemError{"read", file.Path, 0, "not a regular file"};
+    }
+    // One byte more than the size, so that the end shows without growing the buffer; the
+    // text is read into its own place, never copied.
+    std::string& text = file.Text;
+    text.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t done = 0;
+    for (;;) {
+        if (done == text.size()) {
+            text.resize(done * 2); // the file has grown meanwhile
+        }
+        ssize_t n = read(fd.Get(), text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return LastError("read", file.Path);
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    text.resize(done);
+    return file;
+}
+
+Result<void> ReplaceSpliced(const RegistryFile& file, const std::vector<wine::Splice>& splices) {
+    const fs::path& target = file.Path;
+    struct stat st {};
+    if (stat(target.c_str(), &st) != 0) {
+        return LastError("stat", target);
+    }
+    // The rename would replace even a file that may not be written; honour its mode.
+    if (access(target.c_str(), W_OK) != 0) {
+        return LastError("open", target);
+    }
+    fs::path folder = target.parent_path();
+    std::string pattern = (folder / OwnTempPattern(kTempStem)).string();
+    FileDescriptor temp(mkostemp(pattern.data(), O_CLOEXEC));
+    if (!temp.Valid()) {
+        return LastError("create", pattern);
+    }
+    auto fail = [&pattern](const char* operation) {
+        SystemError error = LastError(operation, pattern);
+        unlink(pattern.c_str());
+        return error;
+    };
+    // The owner first: changing it may clear the mode's special bits.
+    if ((st.st_uid != geteuid() || st.st_gid != getegid()) &&
+        fchown(temp.Get(), st.st_uid, st.st_gid) != 0) {
+        ReportReason("system.reg keeps its mode but passes to this user, as only the "
+                     "superuser can give a file away",
+                     LastError("chown", target));
+    }
+    if (fchmod(temp.Get(), st.st_mode & 07777) != 0) {
+        return fail("chmod");
+    }
+    std::vector<iovec> pieces;
+    pieces.reserve(splices.size() * 2 + 1);
+    std::size_t at = 0;
+    const std::string& text = file.Text;
+    for (const auto& splice : splices) {
+        pieces.push_back(Piece(text.data() + at, splice.Begin - at));
+        pieces.push_back(Piece(splice.With.data(), splice.With.size()));
+        at = splice.End;
+    }
+    pieces.push_back(Piece(text.data() + at, text.size() - at));
+    if (!WriteAllVectors(temp.Get(), std::move(pieces))) {
+        return fail("write");
+    }
+    if (fsync(temp.Get()) != 0) {
+        return fail("flush");
+    }
+    if (!temp.Close()) {
+        return fail("close");
+    }
+    if (rename(pattern.c_str(), target.c_str()) != 0) {
+        return fail("rename");
+    }
+    // The new name is on disk only once the folder is; a failure here leaves the new
+    // content in place, so it is no failure of the replace.
+    FileDescriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Valid() && fsync(dir.Get()) != 0) {
+        ReportReason("flushing the folder", LastError("flush", folder));
+    }
+    return {};
+}
+
+void RemoveLeftOverTemps(const fs::path& path) {
+    char resolved[PATH_MAX];
+    fs::path target = realpath(path.c_str(), resolved) != nullptr ? fs::path(resolved) : path;
+    fs::path folder = target.parent_path();
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    if (!dir) {
+        return;
+    }
+    while (dirent* entry = readdir(dir.get())) {
+        if (IsLeftOverOf(entry->d_name, kTempStem)) {
+            unlinkat(dirfd(dir.get()), entry->d_name, 0);
+        }
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,508 @@
+// The built program run as a player's script or launcher runs it: a separate process, with
+// no display for every command but the window.
+#include "app/CommandLine.h"
+#include "MainFormFixture.h"
+#include "catalog/DefaultServers.h"
+#include "catalog/ServerData.h"
+#include "platform/Codepage.h"
+#include "platform/Process.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::MainFormFixture;
+using testing_support::ReadFile;
+using testing_support::SystemRegText;
+using testing_support::TempPrefix;
+
+void WriteFile(const fs::path& path, const std::string& content) {
+    fs::create_directories(path.parent_path());
+    testing_support::WriteFile(path, content);
+}
+
+struct Ran {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Sets or removes environment variables for a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(std::initializer_list<std::pair<const char*, std::optional<std::string>>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name,
+                                old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+            if (value) {
+                setenv(name, value->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+    }
+    ~ScopedEnv() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+fs::path TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "vantorel-cli-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    return pattern;
+}
+
+// Runs the program with no display and no Qt platform chosen.
+Ran Vantorel(const std::vector<std::string>& arguments) {
+    ScopedEnv noDisplay{{"QT_QPA_PLATFORM", std::nullopt},
+                        {"DISPLAY", std::nullopt},
+                        {"WAYLAND_DISPLAY", std::nullopt}};
+    fs::path output = TempDir();
+    platform::ProcessOptions options;
+    options.Argv = {VANTOREL_BINARY};
+    options.Argv.insert(options.Argv.end(), arguments.begin(), arguments.end());
+    options.StdoutFile = output / "out";
+    options.StderrFile = output / "err";
+    auto status = platform::RunAndWait(options);
+    Ran ran{status ? *status : -1, ReadFile(output / "out"), ReadFile(output / "err")};
+    fs::remove_all(output);
+    return ran;
+}
+
+// A folder laid out as a prefix Wine has set up.
+void MakePrefix(const fs::path& dir) {
+    WriteFile(dir / "system.reg", SystemRegText("win64"));
+    fs::create_directories(dir / "drive_c" / "windows");
+    fs::create_directories(dir / "dosdevices");
+    fs::create_directory_symlink("../drive_c", dir / "dosdevices" / "c:");
+}
+
+// system.reg with the key's change times taken out, which differ from run to run.
+std::string WithoutTimes(const std::string& text) {
+    static const std::regex keyTime(R"(^(\[[^\n]*\]) \d+$)", std::regex::multiline);
+    static const std::regex time(R"(^#time=[0-9a-f]+$)", std::regex::multiline);
+    return std::regex_replace(std::regex_replace(text, keyTime, "$1"), time, "#time");
+}
+
+TServerData Record(const fs::path& file) {
+    std::string bytes = ReadFile(file);
+    TServerData record{};
+    std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof record));
+    return record;
+}
+
+void WriteRecord(const fs::path& file, const TServerData& record) {
+    WriteFile(file, std::string(reinterpret_cast<const char*>(&record), sizeof record));
+}
+
+const std::string kFactoryList = std::string("* Battle.net (Default)\t") + defaults::BattleNetIPs +
+                                 "\n  GamePulse\t203.0.113.12\n  GX\t100.100.100.100\n"
+                                 "  X-Force\tx-force.server.example\n";
+
+// A catalogue whose current entry is no longer listed, with a name outside ASCII.
+void StaleCatalogue(const TempPrefix& prefix) {
+    TServerData record{};
+    record.CurrentServer = "Gone";
+    record.ServerNames[1] = "GX";
+    record.ServerIPs[1] = "100.100.100.100";
+    record.ServerNames[2] = "Caf\xe9";
+    record.ServerIPs[2] = "10.0.0.1;10.0.0.2";
+    WriteRecord(prefix.DataFile(), record);
+}
+
+void SettingGX(const TempPrefix& prefix) {
+    WriteFile(prefix.SystemReg(),
+              SystemRegText("win64", "[Software\\\\Wow6432Node\\\\Battle.net\\\\Configuration] 1\n"
+                                     "\"Server List\"=\"100.100.100.100\"\n"));
+}
+
+struct StartCase {
+    const char* what;
+    std::function<void(const TempPrefix&)> setUp;
+    std::string list;
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class ListTest : public ::testing::TestWithParam<StartCase>, public MainFormFixture {};
+
+TEST_P(ListTest, PrintsTheWindowsListWithItsCheckMark) {
+    GetParam().setUp(Prefix());
+    Ran ran = Vantorel({"--list"});
+    EXPECT_EQ(ran.Status, 0) << ran.Err;
+    EXPECT_EQ(ran.Out, GetParam().list);
+    EXPECT_EQ(ran.Err, "");
+
+    // The window, started on what the command left, shows the same.
+    Start();
+    std::string shown;
+    for (int k = 0; k < Form().ServerList->Count(); ++k) {
+        shown += Form().ServerList->Checked(k) ? "* " : "  ";
+        shown += Form().ServerList->ItemText(k).toStdString() + "\t";
+        shown += platform::AnsiToUtf8(OnDisk().ServerIPs[k + 1].view()) + "\n";
+    }
+    EXPECT_EQ(shown, GetParam().list);
+    EXPECT_TRUE(Errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, ListTest,
+    ::testing::Values(
+        StartCase{"FirstRun", [](const TempPrefix&) {}, kFactoryList},
+        StartCase{"TheGamesSettingPicks", [](const TempPrefix& p) { SettingGX(p); },
+                  std::regex_replace(std::regex_replace(kFactoryList, std::regex(R"(\* Battle)"),
+                                                        "  Battle"),
+                                     std::regex("  GX"), "* GX")},
+        StartCase{"FallBackTicksTheFirst", [](const TempPrefix& p) { StaleCatalogue(p); },
+                  "* GX\t100.100.100.100\n  Caf\xc3\xa9\t10.0.0.1;10.0.0.2\n"}),
+    [](const auto& param) { return std::string(param.param.what); });
+
+struct ChooseCase {
+    const char* what;
+    std::function<void(const TempPrefix&)> setUp;
+    std::string name; // UTF-8, as typed
+};
+
+void PrintTo(const ChooseCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class ChooseTest : public ::testing::TestWithParam<ChooseCase> {};
+
+TEST_P(ChooseTest, ChangesTheFilesExactlyAsTheWindowDoes) {
+    std::string cliRecord;
+    std::string cliRegistry;
+    {
+        TempPrefix prefix;
+        GetParam().setUp(prefix);
+        Ran ran = Vantorel({"--choose", GetParam().name});
+        EXPECT_EQ(ran.Status, 0) << ran.Err;
+        EXPECT_EQ(ran.Out, "Current Server - " + GetParam().name + "\n");
+        cliRecord = ReadFile(prefix.DataFile());
+        cliRegistry = WithoutTimes(ReadFile(prefix.SystemReg()));
+    }
+    MainFormFixture window;
+    GetParam().setUp(window.Prefix());
+    window.Start();
+    int index = -1;
+    for (int k = 0; k < window.Form().ServerList->Count(); ++k) {
+        if (window.Form().ServerList->ItemText(k).toStdString() == GetParam().name) {
+            index = k;
+        }
+    }
+    ASSERT_GE(index, 0);
+    window.ClickCheckBox(index);
+    EXPECT_TRUE(window.Errors.empty());
+    EXPECT_EQ(ReadFile(window.Prefix().DataFile()), cliRecord);
+    EXPECT_EQ(WithoutTimes(ReadFile(window.Prefix().SystemReg())), cliRegistry);
+    EXPECT_NE(cliRegistry.find("\"Server List\"="), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, ChooseTest,
+    ::testing::Values(ChooseCase{"FirstRun", [](const TempPrefix&) {}, "X-Force"},
+                      ChooseCase{"FromTheGamesSetting", [](const TempPrefix& p) { SettingGX(p); },
+                                 "GamePulse"},
+                      ChooseCase{"StaleCatalogueAndANameOutsideAscii",
+                                 [](const TempPrefix& p) { StaleCatalogue(p); }, "Caf\xc3\xa9"}),
+    [](const auto& param) { return std::string(param.param.what); });
+
+TEST(CommandLineTest, AnUnknownNameIsAnErrorListingTheKnownOnesAndChangesNothing) {
+    TempPrefix prefix;
+    ASSERT_EQ(Vantorel({"--list"}).Status, 0);
+    std::string record = ReadFile(prefix.DataFile());
+    std::string registry = ReadFile(prefix.SystemReg());
+    Ran ran = Vantorel({"--choose", "battle.net (default)"});
+    EXPECT_EQ(ran.Status, 1);
+    EXPECT_EQ(ran.Out, "");
+    EXPECT_EQ(ran.Err, "There is no server named \"battle.net (default)\" in the catalogue of " +
+                           prefix.Dir().string() +
+                           ". Its servers are:\n  Battle.net (Default)\n  GamePulse\n  GX\n"
+                           "  X-Force\n");
+    EXPECT_EQ(ReadFile(prefix.DataFile()), record);
+    EXPECT_EQ(ReadFile(prefix.SystemReg()), registry);
+}
+
+TEST(CommandLineTest, AnErrorOfTheDesignEndsTheCommandWithItsText) {
+    TempPrefix prefix;
+    WriteFile(prefix.SystemReg(),
+              SystemRegText("win64", "[Software\\\\Wow6432Node\\\\Battle.net\\\\Configuration] 1\n"
+                                     "\"Server List\"=dword:00000001\n"));
+    for (const char* command : {"--list", "--choose"}) {
+        std::vector<std::string> arguments{command};
+        if (std::string(command) == "--choose") {
+            arguments.push_back("GX");
+        }
+        Ran ran = Vantorel(arguments);
+        EXPECT_EQ(ran.Status, 1) << command;
+        EXPECT_EQ(ran.Out, "") << command;
+        EXPECT_TRUE(ran.Err.ends_with("\nInvalid data type for 'Server List'\n") ||
+                    ran.Err == "Invalid data type for 'Server List'\n")
+            << ran.Err;
+    }
+}
+
+TEST(CommandLineTest, UsageErrorsExitWithTwo) {
+    TempPrefix prefix;
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--bogus"},
+                                               {"--list", "--launch"},
+                                               {"--json"},
+                                               {"--choose", "GX", "--json"},
+                                               {"stray"},
+                                               {"--choose"},
+                                               {"--prefix", ""},
+                                               {"--list", "--prefix", "/a", "--prefix", "/b"}}) {
+        Ran ran = Vantorel(arguments);
+        EXPECT_EQ(ran.Status, 2) << arguments.front();
+        EXPECT_EQ(ran.Out, "");
+        EXPECT_TRUE(ran.Err.starts_with("vantorel: ")) << ran.Err;
+        EXPECT_TRUE(ran.Err.ends_with("\nTry 'vantorel --help' for more information.\n"));
+    }
+    EXPECT_FALSE(fs::exists(prefix.DataFile()));
+}
+
+TEST(CommandLineTest, HelpAndVersionNeedNoDisplay) {
+    Ran help = Vantorel({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    for (const char* option : {"--prefix <dir>", "--list", "--choose <name>", "--launch",
+                               "--prefixes", "--json", "--version"}) {
+        EXPECT_NE(help.Out.find(option), std::string::npos) << option;
+    }
+    Ran version = Vantorel({"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out, "vantorel 1.0\n");
+}
+
+TEST(CommandLineTest, WithoutADisplayTheWindowIsNotTriedAndNothingIsTouched) {
+    TempPrefix prefix;
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{}, {"--prefix", prefix.Dir().string()}}) {
+        Ran ran = Vantorel(arguments);
+        EXPECT_EQ(ran.Status, 1);
+        EXPECT_EQ(ran.Out, "");
+        EXPECT_EQ(ran.Err, NoDisplayText);
+    }
+    EXPECT_FALSE(fs::exists(prefix.DataFile()));
+}
+
+TEST(CommandLineTest, DisplayCheckFollowsTheChosenPlatform) {
+    struct Case {
+        std::optional<std::string> platform, display, wayland;
+        bool available;
+    };
+    for (const Case& c : std::vector<Case>{{std::nullopt, std::nullopt, std::nullopt, false},
+                                           {std::nullopt, ":0", std::nullopt, true},
+                                           {std::nullopt, std::nullopt, "wayland-0", true},
+                                           {"offscreen", std::nullopt, std::nullopt, true},
+                                           {"xcb", std::nullopt, "wayland-0", false},
+                                           {"wayland;xcb", ":0", std::nullopt, true},
+                                           {"wayland", ":0", std::nullopt, false}}) {
+        ScopedEnv env{{"QT_QPA_PLATFORM", c.platform},
+                      {"DISPLAY", c.display},
+                      {"WAYLAND_DISPLAY", c.wayland}};
+        EXPECT_EQ(DisplayAvailable(), c.available)
+            << c.platform.value_or("-") << " " << c.display.value_or("-") << " "
+            << c.wayland.value_or("-");
+    }
+}
+
+TEST(CommandLineTest, ThePrefixOptionWinsOverWineprefixAndTakesARelativePath) {
+    TempPrefix environment;
+    fs::path other = TempDir();
+    MakePrefix(other);
+    WriteFile(other / "system.reg",
+              SystemRegText("win64", "[Software\\\\Wow6432Node\\\\Battle.net\\\\Configuration] 1\n"
+                                     "\"Server List\"=\"100.100.100.100\"\n"));
+    for (const fs::path& named : {other, fs::relative(other, fs::current_path())}) {
+        Ran ran = Vantorel({"--prefix", named.string(), "--list", "--json"});
+        EXPECT_EQ(ran.Status, 0) << ran.Err;
+        QJsonParseError error{};
+        QJsonObject list =
+            QJsonDocument::fromJson(QByteArray::fromStdString(ran.Out), &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << ran.Out;
+        EXPECT_EQ(list["prefix"].toString().toStdString(), other.string());
+        EXPECT_EQ(list["current"].toString(), "GX");
+        QJsonArray servers = list["servers"].toArray();
+        ASSERT_EQ(servers.size(), 4);
+        EXPECT_EQ(
+            servers[2].toObject(),
+            (QJsonObject{{"name", "GX"}, {"addresses", "100.100.100.100"}, {"current", true}}));
+        EXPECT_EQ(servers[0].toObject()["current"], false);
+    }
+    EXPECT_TRUE(fs::exists(other / "drive_c" / "windows" / "Vantorel.dat"));
+    EXPECT_FALSE(fs::exists(environment.DataFile()));
+    fs::remove_all(other);
+}
+
+TEST(CommandLineTest, LaunchDoesWhatTheButtonDoesAndSaysTheStatus) {
+    MainFormFixture fixture; // its prefix, with a wine that writes down what it was asked
+    Ran missing = Vantorel({"--launch"});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_EQ(missing.Out, "");
+    EXPECT_EQ(missing.Err, "Starcraft.exe was not found\n");
+    EXPECT_EQ(Record(fixture.Prefix().DataFile()).GamePath.str(), "");
+
+    WriteFile(fixture.Prefix().DriveC() / "Starcraft.exe", "MZ");
+    Ran started = Vantorel({"--launch"});
+    EXPECT_EQ(started.Status, 0) << started.Err;
+    EXPECT_EQ(started.Out, "Current Server - Battle.net (Default)\n");
+    EXPECT_EQ(Record(fixture.Prefix().DataFile()).GamePath.str(), "C:\\Starcraft.exe");
+    QTRY_VERIFY(fs::exists(fixture.Prefix().Dir() / "wine.log"));
+    QTRY_COMPARE(QString::fromStdString(ReadFile(fixture.Prefix().Dir() / "wine.log")),
+                 QString("C:\\Starcraft.exe\n"));
+}
+
+// Every entry under the folder with its kind, size and change time.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> seen;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
+        struct stat st {};
+        lstat(it->path().c_str(), &st);
+        seen[it->path().string()] = std::to_string(st.st_mode) + " " + std::to_string(st.st_size) +
+                                    " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                                    std::to_string(st.st_mtim.tv_nsec);
+    }
+    return seen;
+}
+
+TEST(CommandLineTest, PrefixesListsWhatTheManagersKnowAndOnlyReads) {
+    TempPrefix unused; // WINE and WINEPREFIX restored afterwards
+    const fs::path root = TempDir();
+    const fs::path home = root / "home";
+    const fs::path library = root / "library2";
+    const fs::path away = root / "elsewhere" / "Away";
+    auto choose = [](const fs::path& prefix, const std::string& name) {
+        MakePrefix(prefix);
+        Ran ran = Vantorel({"--prefix", prefix.string(), "--choose", name});
+        ASSERT_EQ(ran.Status, 0) << ran.Err;
+    };
+    choose(home / ".wine", "GX");
+    MakePrefix(home / ".local/share/wineprefixes/sc");
+    WriteFile(home / ".config/lutris/games/starcraft-1600000000.yml",
+              "game:\n  exe: /games/sc.exe\n  prefix: '~/Games/starcraft'\nsystem: {}\n"
+              "wine:\n  version: lutris-GE-Proton8-26-x86_64\n");
+    choose(home / "Games/starcraft", "X-Force");
+    WriteFile(home / ".config/lutris/games/native.yml", "game:\n  exe: /usr/bin/true\n");
+    WriteFile(home / ".local/share/lutris/runners/wine.yml", "wine:\n  version: wine-ge-8-26\n");
+    WriteFile(home / ".local/share/lutris/games/gone.yml",
+              "game:\n  prefix: " + (home / "Games/gone").string() + "\n");
+    WriteFile(home / ".var/app/net.lutris.Lutris/data/lutris/games/flat.yml",
+              "game:\n  prefix: \"" + (home / "Games/flat").string() + "\"\n");
+    MakePrefix(home / "Games/flat");
+    MakePrefix(home / ".local/share/bottles/bottles/Gaming");
+    WriteFile(home / ".local/share/bottles/bottles/Gaming/bottle.yml",
+              "Arch: win64\nName: Gaming\nPath: Gaming\nRunner: soda-7.0-9\n");
+    WriteFile(home / ".local/share/bottles/bottles/Away/placeholder.yml",
+              "Path: " + away.string() + "\n");
+    MakePrefix(away);
+    WriteFile(away / "bottle.yml", "Name: Away\nRunner: sys-wine-9.0\nCustom_Path: true\n");
+    fs::create_directories(home / ".local/share/bottles/bottles/not-a-bottle");
+    MakePrefix(home / ".var/app/com.usebottles.bottles/data/bottles/bottles/Flat");
+    WriteFile(home / ".var/app/com.usebottles.bottles/data/bottles/bottles/Flat/bottle.yml",
+              "Name: Flat\nRunner: caffe-7.20\n");
+    const fs::path steam = home / ".local/share/Steam";
+    WriteFile(steam / "steamapps/libraryfolders.vdf",
+              "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + steam.string() +
+                  "\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + library.string() + "\"\n\t}\n}\n");
+    fs::create_directories(home / ".steam");
+    fs::create_directory_symlink(steam, home / ".steam/steam");
+    MakePrefix(steam / "steamapps/compatdata/1234/pfx");
+    fs::create_directories(steam / "steamapps/compatdata/0");
+    MakePrefix(library / "steamapps/compatdata/228980/pfx");
+    WriteFile(library / "steamapps/compatdata/228980/version", "8.0-104\n");
+
+    ScopedEnv env{{"HOME", home.string()},
+                  {"XDG_DATA_HOME", std::nullopt},
+                  {"XDG_CONFIG_HOME", std::nullopt},
+                  {"WINE_PREFIXES", std::nullopt},
+                  {"WINEPREFIX", (home / ".local/share/wineprefixes/sc").string()},
+                  {"WINE", "wine"}};
+    auto before = Snapshot(root);
+    Ran ran = Vantorel({"--prefixes"});
+    EXPECT_EQ(ran.Status, 0) << ran.Err;
+    EXPECT_EQ(ran.Err, "");
+    const std::string h = home.string();
+    EXPECT_EQ(ran.Out,
+              "WINEPREFIX, winetricks: sc\twine\t" + h +
+                  "/.local/share/wineprefixes/sc\tno catalogue\n"
+                  "~/.wine\twine\t" +
+                  h +
+                  "/.wine\tcurrent: GX\n"
+                  "Lutris: starcraft-1600000000\tlutris-GE-Proton8-26-x86_64\t" +
+                  h +
+                  "/Games/starcraft\tcurrent: X-Force\n"
+                  "Lutris: gone\twine-ge-8-26\t" +
+                  h +
+                  "/Games/gone\tno such folder\n"
+                  "Lutris: flat\tLutris's default Wine\t" +
+                  h +
+                  "/Games/flat\tno catalogue\n"
+                  "Bottles: Away\tsys-wine-9.0\t" +
+                  away.string() +
+                  "\tno catalogue\n"
+                  "Bottles: Gaming\tsoda-7.0-9\t" +
+                  h +
+                  "/.local/share/bottles/bottles/Gaming\tno catalogue\n"
+                  "Bottles: Flat\tcaffe-7.20\t" +
+                  h +
+                  "/.var/app/com.usebottles.bottles/data/bottles/bottles/Flat\tno catalogue\n"
+                  "Steam: app 1234\tProton\t" +
+                  h +
+                  "/.local/share/Steam/steamapps/compatdata/1234/pfx\tno catalogue\n"
+                  "Steam: app 228980\tProton 8.0-104\t" +
+                  library.string() + "/steamapps/compatdata/228980/pfx\tno catalogue\n");
+
+    Ran json = Vantorel({"--prefixes", "--json"});
+    EXPECT_EQ(json.Status, 0);
+    QJsonParseError error{};
+    QJsonArray found = QJsonDocument::fromJson(QByteArray::fromStdString(json.Out), &error).array();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.Out;
+    ASSERT_EQ(found.size(), 10);
+    EXPECT_EQ(found[1].toObject(), (QJsonObject{{"sources", QJsonArray{"~/.wine"}},
+                                                {"wine", "wine"},
+                                                {"path", QString::fromStdString(h + "/.wine")},
+                                                {"exists", true},
+                                                {"catalogue", true},
+                                                {"current", "GX"}}));
+    EXPECT_EQ(found[0].toObject()["sources"].toArray(),
+              (QJsonArray{"WINEPREFIX", "winetricks: sc"}));
+    EXPECT_TRUE(found[0].toObject()["current"].isNull());
+    EXPECT_FALSE(found[3].toObject()["exists"].toBool());
+
+    EXPECT_EQ(Snapshot(root), before);
+    fs::remove_all(root);
+}
+
+} // namespace

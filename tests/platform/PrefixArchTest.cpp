@@ -1,0 +1,70 @@
+// A prefix made without 32-bit Wine: found from its files, and the game refused there in
+// words, before Wine starts and fails on a terminal nobody sees.
+#include "platform/wine/PrefixArch.h"
+#include "platform/Programs.h"
+#include "support/TempPrefix.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempPrefix;
+
+struct Layout {
+    const char* what;
+    bool hasSyswow64;
+    std::vector<const char*> files; // in syswow64
+    bool runs32Bit;
+};
+
+TEST(PrefixArchTest, TheSyswow64FolderTellsWhether32BitProgramsRun) {
+    const Layout layouts[] = {
+        {"a 32-bit prefix, or one not set up: no syswow64", false, {}, true},
+        {"made while only 64-bit Wine was installed", true, {}, false},
+        {"half there", true, {"ntdll.dll"}, false},
+        {"a working 64-bit prefix", true, {"ntdll.dll", "kernel32.dll", "reg.exe"}, true},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        TempPrefix prefix;
+        fs::path wow = prefix.DriveC() / "windows" / "syswow64";
+        if (layout.hasSyswow64) {
+            fs::create_directories(wow);
+        }
+        for (const char* file : layout.files) {
+            testing_support::WriteFile(wow / file, "MZ");
+        }
+        EXPECT_EQ(platform::wine::PrefixRuns32Bit(prefix.Dir()), layout.runs32Bit);
+        EXPECT_EQ(static_cast<bool>(platform::wine::CheckPrefixRuns32Bit(prefix.Dir())),
+                  layout.runs32Bit);
+    }
+}
+
+TEST(PrefixArchTest, TheGameIsNotStartedInAPrefixWithout32BitWineAndThePlayerLearnsWhy) {
+    TempPrefix prefix;
+    fs::create_directories(prefix.DriveC() / "windows" / "syswow64");
+    fs::path log = prefix.Dir() / "wine.log";
+    testing_support::WriteScript(prefix.Dir() / "fake-wine",
+                                 "echo \"$@\" >> '" + log.string() + "'\n");
+    setenv("WINE", (prefix.Dir() / "fake-wine").c_str(), 1);
+
+    auto started = platform::StartProgram("C:\\Starcraft\\StarCraft.exe");
+    ASSERT_FALSE(started);
+    std::string text = started.Error().Text();
+    EXPECT_NE(text.find(prefix.Dir().string()), std::string::npos) << text;
+    EXPECT_NE(text.find("32-bit"), std::string::npos) << text;
+    EXPECT_NE(text.find("wine32"), std::string::npos) << text;     // what to install
+    EXPECT_NE(text.find("new prefix"), std::string::npos) << text; // and what to do then
+    EXPECT_FALSE(fs::exists(log));                                 // Wine was never asked
+
+    testing_support::WriteFile(prefix.DriveC() / "windows" / "syswow64" / "ntdll.dll", "MZ");
+    testing_support::WriteFile(prefix.DriveC() / "windows" / "syswow64" / "kernel32.dll", "MZ");
+    EXPECT_TRUE(platform::StartProgram("C:\\Starcraft\\StarCraft.exe"));
+}
+
+} // namespace
