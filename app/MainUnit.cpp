@@ -19,6 +19,10 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QScreen>
 
 using namespace platform::ui;
@@ -117,7 +121,12 @@ void TMainForm::Build() {
     RegisterAssets();
     setObjectName("MainForm");
     setWindowTitle(QString("Vantorel | ") + VersionText);
-    setWindowIcon(QIcon(":/assets/vantorel.png"));
+    // Decoded once for the window and the About panel. Read as the PNG it is, so that Qt does
+    // not load every image plugin to ask which one reads it.
+    QImageReader iconReader(":/assets/vantorel.png", "PNG");
+    iconReader.setAutoDetectImageFormat(false);
+    const QImage icon = iconReader.read();
+    setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -183,7 +192,6 @@ void TMainForm::Build() {
     AboutPanel = Make<TPanel>(this, "AboutPanel", 8, 14, 278, 65);
     AboutPanel->SetColor(clBlack);
     Image1 = Make<TImage>(AboutPanel, "Image1", 10, 6, 32, 32);
-    QImage icon(":/assets/vantorel.png");
     Image1->Picture().SetGraphic(std::make_unique<TBitmap>(icon));
     Image1->SetStretch(true);
     Label1 = MakeLabel(AboutPanel, "Label1", 39, 2, 232, 17, QString("Vantorel ") + VersionText,

@@ -14,5 +14,5 @@ int main(int argc, char** argv) {
     QuitOnFirstPaint quit;
     window.installEventFilter(&quit);
     window.show();
-    return QApplication::exec();
+    return ReportFirstFrame(QApplication::exec());
 }

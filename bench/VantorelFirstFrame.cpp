@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
     // The first paint comes from the event loop, after the show.
     QuitOnFirstPaint quit;
     form->installEventFilter(&quit);
-    return QApplication::exec();
+    return ReportFirstFrame(QApplication::exec());
 }

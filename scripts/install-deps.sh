@@ -16,6 +16,8 @@ packages=(
     # The fuzz targets: clang, and its runtime libraries (libFuzzer, the sanitizers), which
     # clang only recommends.
     clang libclang-rt-14-dev
+    # The start-up benchmark also times the window under a virtual X server.
+    xvfb
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -269,7 +270,19 @@ const QImage& TJPEGImage::Bitmap() {
 }
 
 void TJPEGImage::Draw(QPainter& painter, const QRect& target) {
-    painter.drawImage(target, Bitmap());
+    const QImage& bitmap = Bitmap();
+    if (target.size() != bitmap.size()) {
+        painter.drawImage(target, bitmap);
+        return;
+    }
+    // Behind other widgets the picture is clipped into a few pieces per row, and Qt hands a
+    // fill of more than 96 pieces to new threads, which cost more to start than the picture
+    // costs to draw. Bands of 16 rows stay below that; every pixel is still drawn once.
+    constexpr int kBand = 16;
+    for (int y = 0; y < bitmap.height(); y += kBand) {
+        QRect band(0, y, bitmap.width(), std::min(kBand, bitmap.height() - y));
+        painter.drawImage(target.topLeft() + band.topLeft(), bitmap, band);
+    }
 }
 
 } // namespace platform::ui

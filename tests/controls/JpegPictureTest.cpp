@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace platform::ui;
@@ -105,6 +106,47 @@ TEST_F(JpegPictureTest, ScaledSizesRoundUp) {
     EXPECT_EQ(Jpeg()->Bitmap().size(), QSize(147, 60));
     image.JPEGProperties().SetScale(jsEighth);
     EXPECT_EQ(Jpeg()->Bitmap().size(), QSize(37, 15));
+}
+
+// Opaque widgets over the picture cut its rows into pieces, as the window's list and
+// buttons do: every pixel left visible is still the decoded picture's own, at every scale,
+// the last rows of a picture too.
+TEST_F(JpegPictureTest, DrawnBehindOpaqueWidgetsEveryVisiblePixelIsThePictures) {
+    for (TJPEGScale scale : {jsFullSize, jsHalf}) {
+        QWidget window;
+        window.setFixedSize(296, 120);
+        auto* picture = new TFEJpeg(&window);
+        picture->setGeometry(0, 0, 296, 120);
+        picture->Picture().LoadFromStoredData(StoredBackground());
+        picture->JPEGProperties().SetScale(scale);
+        std::vector<QRect> covers;
+        for (int i = 0; i < 5; ++i) {
+            covers.emplace_back(10 + 55 * i, 3 + 7 * i, 30, 80 - 9 * i);
+            auto* cover = new QWidget(&window);
+            cover->setGeometry(covers.back());
+            cover->setAutoFillBackground(true);
+            QPalette colours = cover->palette();
+            colours.setColor(QPalette::Window, QColor(255, 0, 255));
+            cover->setPalette(colours);
+        }
+        auto* jpeg = dynamic_cast<TJPEGImage*>(picture->Picture().Graphic());
+        ASSERT_NE(jpeg, nullptr);
+        const QImage bitmap = jpeg->Bitmap().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int compared = 0;
+        for (int y = 0; y < bitmap.height(); ++y) {
+            for (int x = 0; x < bitmap.width(); ++x) {
+                bool covered = std::any_of(covers.begin(), covers.end(),
+                                           [x, y](const QRect& r) { return r.contains(x, y); });
+                if (!covered) {
+                    ASSERT_EQ(drawn.pixel(x, y), bitmap.pixel(x, y)) << x << "," << y;
+                    ++compared;
+                }
+            }
+        }
+        EXPECT_GT(compared, bitmap.width() * bitmap.height() / 2);
+        EXPECT_EQ(QColor(drawn.pixel(covers[0].center())), QColor(255, 0, 255));
+    }
 }
 
 TEST_F(JpegPictureTest, GrayScaleIsAPalettePictureOfAtMost236Greys) {
