@@ -306,6 +306,9 @@ struct LogicalLine {
     std::string_view First; // the first physical line from its first non-space character
     std::size_t FirstEnd = 0;
     std::size_t Next = 0;
+    // Hex data whose last line ends in '\' at the end of the text: Wine would read the next
+    // line written there into it.
+    bool OpenAtEnd = false;
 };
 
 LogicalLine ReadLogicalLine(std::string_view text, std::size_t pos) {
@@ -322,8 +325,9 @@ LogicalLine ReadLogicalLine(std::string_view text, std::size_t pos) {
             next = more.Next;
             continues = HexContinues(more.Text, SkipSpace(more.Text, 0));
         }
+        return {first, line.End, next, continues};
     }
-    return {first, line.End, next};
+    return {first, line.End, next, false};
 }
 
 // A hex value's bytes over its lines (span: from the value's first line to the line after
@@ -422,6 +426,7 @@ struct Section {
     std::size_t TimeBegin = std::string_view::npos;
     std::size_t TimeEnd = 0;
     std::size_t ContentNext = 0; // after the last non-blank line
+    bool OpenAtEnd = false;      // its last value would take in a line added after it
     std::vector<ValueEntry> Values;
 };
 
@@ -585,6 +590,7 @@ std::optional<ParsedKey> Parse(std::string_view text, bool exportFormat,
         }
         Section& section = file.Sections.back();
         section.ContentNext = line.Next;
+        section.OpenAtEnd = line.OpenAtEnd;
         if (s.substr(0, 6) == "#time=") {
             section.TimeBegin = indent;
             section.TimeEnd = line.FirstEnd;
@@ -638,6 +644,22 @@ std::string NewSection(bool endsInNewline, std::string_view keyPath, RegTime now
     return section;
 }
 
+// Where a new section goes: npos for the end, unless the text ends in hex data left open,
+// which would read whatever is added after it; then before the first key, where nothing can.
+std::size_t NewSectionPlace(std::string_view text) {
+    std::size_t lastKey = text.rfind("\n[");
+    if (lastKey == std::string_view::npos) {
+        return std::string_view::npos;
+    }
+    bool open = false;
+    for (std::size_t pos = lastKey + 1; pos < text.size();) {
+        LogicalLine line = ReadLogicalLine(text, pos);
+        open = line.OpenAtEnd;
+        pos = line.Next;
+    }
+    return open ? text.find("\n[") + 1 : std::string_view::npos;
+}
+
 } // namespace
 
 struct KeyInFile::Found {
@@ -645,6 +667,16 @@ struct KeyInFile::Found {
     std::u16string FoldedKey;
     std::size_t TextSize = 0;
     bool EndsInNewline = true;
+    std::size_t NewSectionAt = std::string_view::npos; // npos: at the end
+
+    Splice AddedSection(RegTime now, const std::string& valueLine) const {
+        if (NewSectionAt == std::string_view::npos) {
+            return {TextSize, TextSize, NewSection(EndsInNewline, KeyPath, now, valueLine)};
+        }
+        std::string section = "[" + EscapeKey(KeyPath) + "] " + std::to_string(now.UnixSeconds) +
+                              "\n" + TimeLine(now) + "\n" + valueLine + "\n";
+        return {NewSectionAt, NewSectionAt, section};
+    }
     bool KeyExists = false;
     std::vector<Section> Sections;
     // Every value of the key in file order, read once: a later one of a name wins.
@@ -691,6 +723,9 @@ std::optional<KeyInFile> KeyInFile::Find(std::string_view text, std::string_view
     }
     found->TextSize = text.size();
     found->EndsInNewline = text.empty() || text.back() == '\n';
+    if (parsed->Sections.empty()) {
+        found->NewSectionAt = NewSectionPlace(text);
+    }
     found->Sections = std::move(parsed->Sections);
     found->KeyExists = !found->Sections.empty();
     for (const auto& section : found->Sections) {
@@ -726,8 +761,7 @@ std::vector<Splice> KeyInFile::KeyEdit(RegTime now) const {
     if (Exists()) {
         return {};
     }
-    return {{found_->TextSize, found_->TextSize,
-             NewSection(found_->EndsInNewline, found_->KeyPath, now, "")}};
+    return {found_->AddedSection(now, "")};
 }
 
 std::optional<std::vector<Splice>> KeyInFile::StringValueEdit(std::string_view valueName,
@@ -760,8 +794,7 @@ std::optional<std::vector<Splice>> KeyInFile::StringValueEdit(std::string_view v
     }
     std::size_t size = found_->TextSize;
     if (target == nullptr) {
-        return std::vector<Splice>{
-            {size, size, NewSection(found_->EndsInNewline, found_->KeyPath, now, valueLine)}};
+        return std::vector<Splice>{found_->AddedSection(now, valueLine)};
     }
     std::vector<Splice> splices;
     splices.push_back(
@@ -773,7 +806,11 @@ std::optional<std::vector<Splice>> KeyInFile::StringValueEdit(std::string_view v
         splices.push_back({entry->Begin, entry->Next, valueLine});
     } else {
         std::size_t at = target->ContentNext;
-        if (at == size && !found_->EndsInNewline) {
+        if (target->OpenAtEnd && !target->Values.empty()) {
+            // Added after hex data left open at the end, the line would be read into it:
+            // it goes before the section's first value instead.
+            at = target->Values.front().Begin;
+        } else if (at == size && !found_->EndsInNewline) {
             valueLine.insert(0, "\n");
         }
         splices.push_back({at, at, valueLine});

@@ -277,4 +277,31 @@ TEST(RegistryTextTest, AValueAddedAfterAMalformedLastLineReadsBack) {
     EXPECT_EQ(found.Value->Data, Text(u"203.0.113.9"));
 }
 
+// Hex data left open at the very end of the file would read a line added after it into
+// itself: the value would be lost and the other changed. Added elsewhere, neither happens.
+TEST(RegistryTextTest, NothingIsAddedWhereOpenHexDataAtTheEndWouldTakeItIn) {
+    const std::string openEnd = "\"Bin\"=hex:01,\\";
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* otherKey;
+    } cases[] = {
+        {"in the key, no newline", kHead + Section(openEnd), kKey},
+        {"in the key, a newline", kHead + Section(openEnd + "\n"), kKey},
+        {"in another key after it",
+         kHead + "[Software\\\\Other] 1700000000\n\"v\"=\"1\"\n\n[Software\\\\Last] 1700000000\n" +
+             openEnd + "\n",
+         "Software\\Last"},
+    };
+    for (const auto& c : cases) {
+        auto before = FindValue(c.file, c.otherKey, "Bin");
+        auto changed = WithStringValue(c.file, kKey, "Server List", u"203.0.113.9", kNow);
+        ASSERT_TRUE(changed) << c.name;
+        EXPECT_EQ(FindTextValue(*changed, kKey, "Server List"), u"203.0.113.9") << c.name;
+        auto after = FindValue(*changed, c.otherKey, "Bin");
+        EXPECT_EQ(after.ValueFound, before.ValueFound) << c.name;
+        EXPECT_EQ(after.Value.has_value(), before.Value.has_value()) << c.name;
+    }
+}
+
 } // namespace
