@@ -190,11 +190,18 @@ Result<void> ReplaceFileContents(const fs::path& path, const void* data, std::si
                                "it was replaced by something else meanwhile"};
         }
     }
-    if (rename(pattern.c_str(), target.c_str()) != 0) {
-        return fail("rename");
+    return RenameIntoPlace(pattern, target);
+}
+
+Result<void> RenameIntoPlace(const fs::path& temp, const fs::path& target) {
+    if (rename(temp.c_str(), target.c_str()) != 0) {
+        SystemError error = LastError("rename", temp);
+        unlink(temp.c_str());
+        return error;
     }
     // The new name is on disk only once the folder is; a failure here leaves the new
     // content in place, so it is no failure of the replace.
+    fs::path folder = target.parent_path();
     FileDescriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Valid() && fsync(dir.Get()) != 0) {
         ReportReason("flushing the folder", LastError("flush", folder));

@@ -32,6 +32,11 @@ void RemoveStaleTemporaries(const std::filesystem::path& path);
 Result<void> ReplaceFileContents(const std::filesystem::path& path, const void* data,
                                  std::size_t size);
 
+// The last step of a durable replace: the flushed and closed temporary file renamed over
+// the target, then the folder flushed. The temporary file is removed when the rename fails.
+Result<void> RenameIntoPlace(const std::filesystem::path& temp,
+                             const std::filesystem::path& target);
+
 // The whole content of a file.
 Result<std::string> ReadWholeFile(const std::filesystem::path& path);
 

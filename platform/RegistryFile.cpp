@@ -1,6 +1,7 @@
 #include "platform/RegistryFile.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/HostFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -163,16 +164,7 @@ Result<void> ReplaceSpliced(const RegistryFile& file, const std::vector<wine::Sp
     if (!temp.Close()) {
         return fail("close");
     }
-    if (rename(pattern.c_str(), target.c_str()) != 0) {
-        return fail("rename");
-    }
-    // The new name is on disk only once the folder is; a failure here leaves the new
-    // content in place, so it is no failure of the replace.
-    FileDescriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Valid() && fsync(dir.Get()) != 0) {
-        ReportReason("flushing the folder", LastError("flush", folder));
-    }
-    return {};
+    return RenameIntoPlace(pattern, target);
 }
 
 void RemoveLeftOverTemps(const fs::path& path) {
