@@ -78,39 +78,11 @@ Result<RegistryFile> ReadRegistryFile(const fs::path& path) {
     // Written through a link to its target, so that the link stays a link.
     char resolved[PATH_MAX];
     file.Path = realpath(path.c_str(), resolved) != nullptr ? fs::path(resolved) : path;
-    FileDescriptor fd(open(file.Path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.Valid()) {
-        return LastError("open", file.Path);
+    auto text = ReadWholeFile(file.Path);
+    if (!text) {
+        return text.Error();
     }
-    struct stat st {};
-    if (fstat(fd.Get(), &st) != 0) {
-        return LastError("stat", file.Path);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        return SystemError{"read", file.Path, 0, "not a regular file"};
-    }
-    // One byte more than the size, so that the end shows without growing the buffer; the
-    // text is read into its own place, never copied.
-    std::string& text = file.Text;
-    text.resize(static_cast<std::size_t>(st.st_size) + 1);
-    std::size_t done = 0;
-    for (;;) {
-        if (done == text.size()) {
-            text.resize(done * 2); // the file has grown meanwhile
-        }
-        ssize_t n = read(fd.Get(), text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return LastError("read", file.Path);
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    text.resize(done);
+    file.Text = std::move(*text);
     return file;
 }
 
