@@ -657,7 +657,18 @@ std::size_t NewSectionPlace(std::string_view text) {
         open = line.OpenAtEnd;
         pos = line.Next;
     }
-    return open ? text.find("\n[") + 1 : std::string_view::npos;
+    if (!open) {
+        return std::string_view::npos;
+    }
+    // The first line that Wine reads as a key's own line, not taken into a value before it.
+    for (std::size_t pos = 0; pos < text.size();) {
+        LogicalLine line = ReadLogicalLine(text, pos);
+        if (!line.First.empty() && line.First[0] == '[') {
+            return pos;
+        }
+        pos = line.Next;
+    }
+    return std::string_view::npos;
 }
 
 } // namespace

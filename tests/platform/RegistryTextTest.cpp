@@ -292,6 +292,10 @@ TEST(RegistryTextTest, NothingIsAddedWhereOpenHexDataAtTheEndWouldTakeItIn) {
          kHead + "[Software\\\\Other] 1700000000\n\"v\"=\"1\"\n\n[Software\\\\Last] 1700000000\n" +
              openEnd + "\n",
          "Software\\Last"},
+        {"and a stray value before the first key takes that key's line in",
+         kHead + "\"stray\"=hex:01,\\\n[Software\\\\First] 1700000000\n\n" +
+             "[Software\\\\Last] 1700000000\n" + openEnd + "\n",
+         "Software\\Last"},
     };
     for (const auto& c : cases) {
         auto before = FindValue(c.file, c.otherKey, "Bin");
