@@ -133,15 +133,18 @@ void CheckUtf8(std::string_view text) {
     FUZZ_CHECK(wide == ToUtf16(*decoded));
     FUZZ_CHECK(back == text);
     std::string ansi = Utf8ToAnsi(text);
-    FUZZ_CHECK(ansi.size() == decoded->size());
-    // Back to UTF-8 it is the text again, with '?' for exactly the characters it lost.
-    std::u32string kept;
-    for (std::size_t i = 0; i < decoded->size(); ++i) {
-        auto byte = AnsiByteOf((*decoded)[i]);
-        FUZZ_CHECK(static_cast<unsigned char>(ansi[i]) == (byte ? *byte : '?'));
-        kept += byte ? (*decoded)[i] : U'?';
+    // Unit by unit, as the "A" calls give it: a character's own byte where Windows-1252 has
+    // one; else a look-alike or '?' (two for a character beyond U+FFFF).
+    FUZZ_CHECK(ansi.size() == wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        auto byte = AnsiByteOf(wide[i]);
+        if (byte) {
+            FUZZ_CHECK(static_cast<unsigned char>(ansi[i]) == *byte);
+        } else if (wide[i] >= 0xD800 && wide[i] < 0xE000) {
+            FUZZ_CHECK(ansi[i] == '?');
+        }
     }
-    FUZZ_CHECK(Utf8ToUtf16(AnsiToUtf8(ansi)) == ToUtf16(kept));
+    FUZZ_CHECK(Utf16ToAnsi(AnsiToUtf16(ansi)) == ansi);
 }
 
 void CheckUtf16(const std::vector<std::uint8_t>& bytes) {
