@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/AnsiText.h"
 #include "app/Version.h"
 #include "catalog/Catalog.h"
 #include "catalog/ServerData.h"
@@ -35,10 +36,6 @@ void Err(const std::string& text) {
 
 std::string Utf8(const QString& text) {
     return text.toStdString();
-}
-
-QString FromAnsi(std::string_view text) {
-    return QString::fromStdString(AnsiToUtf8(text));
 }
 
 void PrintJson(const QJsonDocument& document) {
@@ -284,7 +281,7 @@ int CommandLine::Choose() const {
 
 int CommandLine::Launch() const {
     LoadCatalogueForGame();
-    ListServers();
+    EnsureCurrentServer();
     std::string status = "Current Server - " + AnsiToUtf8(ServerData.CurrentServer.view());
     LaunchGame([&status](const std::string& text) { status = AnsiToUtf8(text); });
     if (status == GameNotFoundText) {

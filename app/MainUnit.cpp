@@ -1,5 +1,6 @@
 #include "app/MainUnit.h"
 
+#include "app/AnsiText.h"
 #include "app/Links.h"
 #include "app/Version.h"
 #include "catalog/Catalog.h"
@@ -36,14 +37,6 @@ namespace {
 
 constexpr TColor kDarkBlue = RGBColor(6, 0, 66);
 constexpr TColor kSlate = RGBColor(55, 55, 85);
-
-QString FromAnsi(std::string_view text) {
-    return QString::fromStdString(platform::AnsiToUtf8(text));
-}
-
-std::string ToAnsi(const QString& text) {
-    return platform::Utf8ToAnsi(text.toStdString());
-}
 
 template <typename T>
 T* Make(QWidget* parent, const char* name, int left, int top, int width, int height) {

@@ -2,20 +2,12 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Services.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
-
-namespace {
-
-void KeepPainting() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-} // namespace
 
 TSetupNotice::TSetupNotice(const std::filesystem::path& prefix)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -45,8 +37,9 @@ ScopedSetupNotice::ScopedSetupNotice()
                                                 notice_->adjustSize();
                                                 platform::ui::CentreOnScreen(*notice_);
                                                 notice_->show();
-                                                KeepPainting();
+                                                platform::ui::KeepPainting();
                                             },
-                                            KeepPainting, [this] { notice_.reset(); }}) {}
+                                            platform::ui::KeepPainting,
+                                            [this] { notice_.reset(); }}) {}
 
 ScopedSetupNotice::~ScopedSetupNotice() = default;

@@ -9,7 +9,7 @@
 void PrepareApplication() {
     platform::ui::InitializeApplicationLook();
     platform::ui::SetApplicationTitle("Vantorel");
-    QGuiApplication::setDesktopFileName("io.github.vantorel.Vantorel");
+    QGuiApplication::setDesktopFileName(VANTOREL_APP_ID);
 }
 
 platform::ui::Services ProgramServices() {

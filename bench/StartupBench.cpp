@@ -6,7 +6,7 @@
 #include "RealPrefix.h"
 #include "catalog/Catalog.h"
 #include "catalog/ServerData.h"
-#include "gamelink/GameServerSetting.h"
+#include "gamelink/ServerChoice.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -155,8 +155,7 @@ fs::path MakePrefix(const fs::path& systemReg) {
 // server, so that the start-up reads a value and finds it in the list.
 void ChooseSecondServer() {
     LoadServerData();
-    WriteGameServerSetting(ServerData.ServerIPs[2].view());
-    ChooseServer(2);
+    UseServer(2);
     CloseServerFile();
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -57,7 +58,7 @@ SystemError NotRegular(const char* operation, const fs::path& path, mode_t mode)
                        std::string("it is ") + KindOf(mode) + ", not a regular file"};
 }
 
-// "." + name + "." + pid + "." and six characters of mkostemp's.
+// ".Vantorel.dat." before the pid: the data file's temporary files.
 std::string TemporaryStem(const std::string& name) {
     return "." + name + ".";
 }
@@ -156,9 +157,8 @@ Result<void> ReplaceFileContents(const fs::path& path, const void* data, std::si
         mode = st.st_mode & 07777;
     }
     fs::path folder = target.parent_path();
-    std::string pattern = (folder / (TemporaryStem(target.filename().string()) +
-                                     std::to_string(getpid()) + ".XXXXXX"))
-                              .string();
+    std::string pattern =
+        (folder / OwnTempPattern(TemporaryStem(target.filename().string()), '.')).string();
     FileDescriptor temp(mkostemp(pattern.data(), O_CLOEXEC));
     if (!temp.Valid()) {
         return LastError("create", pattern);
@@ -209,44 +209,55 @@ Result<void> RenameIntoPlace(const fs::path& temp, const fs::path& target) {
     return {};
 }
 
+std::string OwnTempPattern(std::string_view stem, char separator) {
+    return std::string(stem) + std::to_string(getpid()) + separator + "XXXXXX";
+}
+
+bool IsLeftOverOf(std::string_view name, std::string_view stem, char separator) {
+    if (name.substr(0, stem.size()) != stem) {
+        return false;
+    }
+    std::string_view rest = name.substr(stem.size()); // "<pid><separator>XXXXXX"
+    std::size_t at = rest.find(separator);
+    if (at == 0 || at == std::string_view::npos || at > 9 || rest.size() != at + 7 ||
+        rest.substr(0, at).find_first_not_of("0123456789") != std::string_view::npos) {
+        return false;
+    }
+    auto pid =
+        static_cast<pid_t>(std::strtol(std::string(rest.substr(0, at)).c_str(), nullptr, 10));
+    return pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+void RemoveLeftOvers(const fs::path& folder, std::string_view stem, char separator) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    if (!dir) {
+        return;
+    }
+    std::vector<std::string> stale;
+    while (dirent* entry = readdir(dir.get())) {
+        struct stat st {};
+        if (IsLeftOverOf(entry->d_name, stem, separator) &&
+            fstatat(dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) && st.st_uid == geteuid()) {
+            stale.emplace_back(entry->d_name);
+        }
+    }
+    for (const auto& name : stale) {
+        std::error_code ec;
+        if (fs::remove_all(folder / name, ec) == static_cast<std::uintmax_t>(-1)) {
+            ReportReason("removing a leftover of a killed run",
+                         SystemError{"remove", (folder / name).string(), ec.value(), {}});
+        }
+    }
+}
+
 void RemoveStaleTemporaries(const fs::path& path) {
     fs::path target = path;
     char resolved[PATH_MAX];
     if (realpath(path.c_str(), resolved) != nullptr) {
         target = resolved;
     }
-    std::string stem = TemporaryStem(target.filename().string());
-    fs::path folder = target.parent_path();
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-    if (!dir) {
-        return;
-    }
-    while (dirent* entry = readdir(dir.get())) {
-        std::string_view name = entry->d_name;
-        if (name.substr(0, stem.size()) != stem) {
-            continue;
-        }
-        std::string_view rest = name.substr(stem.size()); // "<pid>.XXXXXX"
-        auto dot = rest.find('.');
-        if (dot == 0 || dot == std::string_view::npos || rest.size() - dot - 1 != 6 ||
-            rest.substr(0, dot).find_first_not_of("0123456789") != std::string_view::npos) {
-            continue;
-        }
-        long pid = std::strtol(std::string(rest.substr(0, dot)).c_str(), nullptr, 10);
-        if (pid <= 0 || pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 ||
-            errno != ESRCH) {
-            continue; // its writer may still be at work
-        }
-        struct stat st {};
-        if (fstatat(dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
-            continue;
-        }
-        if (unlinkat(dirfd(dir.get()), entry->d_name, 0) != 0) {
-            ReportReason("removing a stale temporary file",
-                         LastError("remove", folder / entry->d_name));
-        }
-    }
+    RemoveLeftOvers(target.parent_path(), TemporaryStem(target.filename().string()), '.');
 }
 
 } // namespace platform

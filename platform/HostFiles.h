@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 // Files of the host by their host paths: what the platform itself reads and writes (the
 // prefix's registry files, the data file once mapped). DOS paths are DosFiles' business.
@@ -18,6 +19,17 @@ bool HostFileExists(const std::filesystem::path& path);
 // a folder at the path is refused, and the error names what it is.
 Result<FileDescriptor> OpenRegularFile(const std::filesystem::path& path, int flags,
                                        const char* operation = "open");
+
+// Names this program gives its own temporary files and folders: stem, the process id,
+// the separator and six characters of mkostemp's or mkdtemp's, so that a later run can tell
+// a killed run's leftover from a live one's.
+std::string OwnTempPattern(std::string_view stem, char separator = '-');
+// Whether the name is one made with OwnTempPattern(stem, separator) by a process that is gone.
+bool IsLeftOverOf(std::string_view name, std::string_view stem, char separator = '-');
+// Removes the leftovers of killed runs in the folder: only names made with the stem by gone
+// processes, and only files or folders of this user (a folder with what it holds).
+void RemoveLeftOvers(const std::filesystem::path& folder, std::string_view stem,
+                     char separator = '-');
 
 // Removes the temporary files that replaces of the file left behind when their writer was
 // killed: only ours (same owner, our naming) and only those whose writer is gone.

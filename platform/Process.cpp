@@ -308,10 +308,6 @@ long long NowMilliseconds() {
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-int StatusOf(int status) {
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // The program's output passes on to ours, stream for stream; the last of both stays in the
 // report, in the order it came. False once the pipe has ended.
 bool Forward(int from, int to, WatchReport& report) {
@@ -373,7 +369,7 @@ bool Forward(int from, int to, WatchReport& report) {
                 while ((open[0] || open[1]) && pass(0)) {
                 }
                 report.Ended = 1;
-                report.Status = StatusOf(status);
+                report.Status = ExitCode(status);
             }
         }
         if (!reported && (reaped || NowMilliseconds() >= deadline)) {

@@ -52,27 +52,6 @@ iovec Piece(const char* data, std::size_t size) {
 
 } // namespace
 
-std::string OwnTempPattern(std::string_view stem) {
-    return std::string(stem) + std::to_string(getpid()) + "-XXXXXX";
-}
-
-bool IsLeftOverOf(std::string_view name, std::string_view stem) {
-    if (name.substr(0, stem.size()) != stem) {
-        return false;
-    }
-    std::string_view rest = name.substr(stem.size());
-    std::size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string_view::npos || rest.size() != dash + 7 ||
-        !std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(dash),
-                     [](char c) { return c >= '0' && c <= '9'; }) ||
-        dash > 9) {
-        return false;
-    }
-    auto pid =
-        static_cast<pid_t>(std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10));
-    return pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
-}
-
 Result<RegistryFile> ReadRegistryFile(const fs::path& path) {
     RegistryFile file;
     // Written through a link to its target, so that the link stays a link.
@@ -142,16 +121,7 @@ Result<void> ReplaceSpliced(const RegistryFile& file, const std::vector<wine::Sp
 void RemoveLeftOverTemps(const fs::path& path) {
     char resolved[PATH_MAX];
     fs::path target = realpath(path.c_str(), resolved) != nullptr ? fs::path(resolved) : path;
-    fs::path folder = target.parent_path();
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-    if (!dir) {
-        return;
-    }
-    while (dirent* entry = readdir(dir.get())) {
-        if (IsLeftOverOf(entry->d_name, kTempStem)) {
-            unlinkat(dirfd(dir.get()), entry->d_name, 0);
-        }
-    }
+    RemoveLeftOvers(target.parent_path(), kTempStem);
 }
 
 } // namespace platform

@@ -12,12 +12,6 @@
 // in, written straight from the text read.
 namespace platform {
 
-// A file name this program makes for itself: stem, its process id, '-' and six random
-// characters, so that a later run can tell a leftover of a killed run from a live one.
-std::string OwnTempPattern(std::string_view stem);
-// Whether the name is one made with OwnTempPattern(stem) by a process that is gone.
-bool IsLeftOverOf(std::string_view name, std::string_view stem);
-
 struct RegistryFile {
     std::filesystem::path Path; // where the content lives (a link to it is followed)
     std::string Text;

@@ -13,14 +13,16 @@ Services current = Services::Defaults();
 
 } // namespace
 
+void KeepPainting() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 Services Services::Defaults() {
     Services services;
     services.ErrorBox = ShowPlatformErrorBox;
     services.MessageDialog = PlatformMessageDlg;
     services.ShellOpen = PlatformShellOpen;
-    services.SearchHeartbeat = [] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
+    services.SearchHeartbeat = KeepPainting;
     return services;
 }
 

@@ -32,6 +32,10 @@ struct Services {
 };
 
 // The services in use now.
+// Lets the window repaint while the program waits for something, without taking input: the
+// default search heartbeat, and what the set-up notice does while Wine works.
+void KeepPainting();
+
 const Services& CurrentServices();
 
 // Puts services in place for its own lifetime, then restores the ones it replaced.

@@ -48,24 +48,6 @@ std::string Trimmed(std::string text) {
 constexpr mode_t kNameFileMode = 0400;
 constexpr std::string_view kNameFileStem = ".wineserver.vantorel-";
 
-// Removes what killed runs of this program left in the folder under names made with stem.
-void RemoveLeftOvers(const fs::path& folder, std::string_view stem) {
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-    if (!dir) {
-        return;
-    }
-    std::vector<std::string> stale;
-    while (dirent* entry = readdir(dir.get())) {
-        if (IsLeftOverOf(entry->d_name, stem)) {
-            stale.emplace_back(entry->d_name);
-        }
-    }
-    for (const auto& name : stale) {
-        std::error_code ec;
-        fs::remove_all(folder / name, ec);
-    }
-}
-
 std::string UserId() {
     return std::to_string(getuid());
 }
@@ -226,7 +208,6 @@ public:
         if (!temp) {
             return SystemError{"find", "C:\\windows\\temp", ENOENT, "the prefix has no C: drive"};
         }
-        RemoveStaleScratch();
         std::string pattern = (*temp / OwnTempPattern(kScratchStem)).string();
         if (mkdtemp(pattern.data()) == nullptr) {
             return LastError("create", pattern);
