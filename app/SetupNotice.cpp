@@ -32,14 +32,17 @@ void TSetupNotice::closeEvent(QCloseEvent* event) {
 }
 
 ScopedSetupNotice::ScopedSetupNotice()
-    : watcher_(platform::wine::SetUpWatcher{[this](const std::filesystem::path& prefix) {
-                                                notice_ = std::make_unique<TSetupNotice>(prefix);
-                                                notice_->adjustSize();
-                                                platform::ui::CentreOnScreen(*notice_);
-                                                notice_->show();
-                                                platform::ui::KeepPainting();
-                                            },
-                                            platform::ui::KeepPainting,
-                                            [this] { notice_.reset(); }}) {}
+    : watcher_(platform::wine::SetUpWatcher{
+          [this](const std::filesystem::path& prefix) {
+              notice_ = std::make_unique<TSetupNotice>(prefix);
+              notice_->adjustSize();
+              platform::ui::CentreOnScreen(*notice_);
+              // Wine centres its own "being updated"
+              // box; ours stands above it, not under it.
+              notice_->move(notice_->x(), notice_->y() - notice_->height() - 48);
+              notice_->show();
+              platform::ui::KeepPainting();
+          },
+          platform::ui::KeepPainting, [this] { notice_.reset(); }}) {}
 
 ScopedSetupNotice::~ScopedSetupNotice() = default;
