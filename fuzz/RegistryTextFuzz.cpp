@@ -7,6 +7,7 @@
 #include "platform/Codepage.h"
 #include "platform/wine/RegistryText.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -197,6 +198,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::u16string value = (mode & 0x80) != 0 ? AnsiToUtf16(parts[2]) : Utf8ToUtf16(parts[2]);
     const RegTime now{1700000000, 133444736000000000ULL};
+
+    // Read a part at a time, the key reads as from the whole text.
+    auto whole = KeyInFile::Find(text, keyPath);
+    std::vector<std::string> askedNames = {valueName, "\x01not there"};
+    for (const auto& key : keys) {
+        if (key.Path && SameName(*key.Path, keyPath)) {
+            askedNames.insert(askedNames.end(), key.Names.begin(), key.Names.end());
+        }
+    }
+    for (std::size_t part : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+        std::string buffer;
+        std::size_t given = 0;
+        auto streamed = KeyInFile::FindStreamed(
+            buffer,
+            [&](std::string& into) {
+                if (given == text.size()) {
+                    return false;
+                }
+                std::size_t n = std::min(std::max(part, into.size()), text.size() - given);
+                into.append(text.substr(given, n));
+                given += n;
+                return true;
+            },
+            keyPath);
+        FUZZ_CHECK(streamed.has_value() == whole.has_value());
+        if (!whole) {
+            continue;
+        }
+        FUZZ_CHECK(streamed->Exists() == whole->Exists());
+        for (std::size_t i = 0; i < askedNames.size() && i < 50; ++i) {
+            FUZZ_CHECK(SameLookup(streamed->Lookup(askedNames[i]), whole->Lookup(askedNames[i])));
+        }
+    }
 
     std::optional<bool> win64 = RegistryArchIsWin64(text);
     std::optional<bool> hadKey = HasKey(text, keyPath);

@@ -45,8 +45,9 @@ public:
 
 namespace {
 
-// No wineserver runs: system.reg itself, edited under the wineserver's lock. The file is
-// read and its key found once per open; the value calls answer from that.
+// No wineserver runs: system.reg itself, edited under the wineserver's lock. Its start is
+// read on opening; the key is found at the first lookup in one pass over the file, which is
+// not held whole, and only a change reads the whole file.
 class SystemRegBackend final : public TRegistry::Backend {
 public:
     static Result<std::unique_ptr<TRegistry::Backend>>
@@ -56,60 +57,60 @@ public:
         if (swept.insert(path).second) {
             RemoveLeftOverTemps(path);
         }
-        auto file = ReadRegistryFile(path);
-        if (!file) {
-            return file.Error();
+        auto reader = RegistryReader::Open(path);
+        if (!reader) {
+            return reader.Error();
         }
-        auto win64 = RegistryArchIsWin64(file->Text);
+        auto win64 = RegistryArchIsWin64(reader->Held());
         if (!win64) {
-            return NotARegistry(file->Path);
+            return NotARegistry(reader->Path());
         }
         // Full access or none: a registry we may not write counts as not opened.
-        for (const fs::path& needed : {file->Path, prefix}) {
+        for (const fs::path& needed : {reader->Path(), prefix}) {
             if (access(needed.c_str(), W_OK) != 0) {
                 return LastError("write", needed);
             }
         }
         std::string keyPath = AnsiToUtf8(FileKeyPath(key, *win64));
-        auto found = KeyInFile::Find(file->Text, keyPath);
-        if (!found) {
-            return NotARegistry(file->Path);
-        }
-        return std::unique_ptr<TRegistry::Backend>(
-            new SystemRegBackend(prefix, AnsiToUtf8(key), std::move(keyPath), std::move(*file),
-                                 std::move(*found), std::move(lock)));
+        return std::unique_ptr<TRegistry::Backend>(new SystemRegBackend(
+            prefix, AnsiToUtf8(key), std::move(keyPath), std::move(*reader), std::move(lock)));
     }
 
     ~SystemRegBackend() override {
-        // A key opened and not written is created now, in the same one rewrite.
-        if (key_.Exists()) {
+        // A key opened and not written is created now, in the same one rewrite. Nothing is
+        // written into a file that cannot be read.
+        auto key = Key();
+        if (!key || (*key)->Exists()) {
             return;
         }
-        if (auto added = Store(key_.KeyEdit(RegTime::Now()),
-                               [this] { return RegToolAddKey(prefix_, regKey_); });
-            !added) {
+        auto added = Whole();
+        if (added && !key_->Exists()) {
+            added = Store(key_->KeyEdit(RegTime::Now()),
+                          [this] { return RegToolAddKey(prefix_, regKey_); });
+        }
+        if (!added) {
             ReportReason("creating HKLM\\" + regKey_, added.Error());
         }
     }
 
-    ValueLookup Lookup(std::string_view name) override { return key_.Lookup(AnsiToUtf8(name)); }
+    ValueLookup Lookup(std::string_view name) override {
+        auto key = Key();
+        if (!key) {
+            if (!told_) {
+                told_ = true;
+                ReportReason("reading HKLM\\" + regKey_, key.Error());
+            }
+            return {};
+        }
+        return (*key)->Lookup(AnsiToUtf8(name));
+    }
 
     Result<void> WriteString(std::string_view name, std::u16string_view text) override {
-        if (!key_.CanPlanEdits()) {
-            // Written before in this open: the places found are gone with the old text.
-            auto file = ReadRegistryFile(file_.Path);
-            if (!file) {
-                return file.Error();
-            }
-            auto found = KeyInFile::Find(file->Text, keyPath_);
-            if (!found) {
-                return NotARegistry(file->Path);
-            }
-            file_ = std::move(*file);
-            key_ = std::move(*found);
+        if (auto whole = Whole(); !whole) {
+            return whole;
         }
         std::string utf8Name = AnsiToUtf8(name);
-        auto splices = key_.StringValueEdit(utf8Name, text, RegTime::Now());
+        auto splices = key_->StringValueEdit(utf8Name, text, RegTime::Now());
         if (!splices) {
             return NotARegistry(file_.Path);
         }
@@ -121,15 +122,56 @@ public:
         }
         std::vector<std::uint8_t> data = Utf16Bytes(text);
         data.insert(data.end(), {0, 0});
-        key_.Remember(utf8Name, RegValue{RegSz, std::move(data)});
+        key_->Remember(utf8Name, RegValue{RegSz, std::move(data)});
         return {};
     }
 
 private:
-    SystemRegBackend(fs::path prefix, std::string regKey, std::string keyPath, RegistryFile file,
-                     KeyInFile key, std::unique_ptr<ServerLock> lock)
+    SystemRegBackend(fs::path prefix, std::string regKey, std::string keyPath,
+                     RegistryReader reader, std::unique_ptr<ServerLock> lock)
         : prefix_(std::move(prefix)), regKey_(std::move(regKey)), keyPath_(std::move(keyPath)),
-          file_(std::move(file)), key_(std::move(key)), lock_(std::move(lock)) {}
+          path_(reader.Path()), reader_(std::move(reader)), lock_(std::move(lock)) {}
+
+    // The key as the file has it, found the first time it is asked for.
+    Result<const KeyInFile*> Key() {
+        if (!key_ && !failure_) {
+            auto found = KeyInFile::FindStreamed(
+                reader_->Held(), [this](std::string& buffer) { return reader_->ReadMore(buffer); },
+                keyPath_);
+            if (reader_->Error()) {
+                failure_ = *reader_->Error();
+            } else if (!found) {
+                failure_ = NotARegistry(path_);
+            } else {
+                key_ = std::move(*found);
+            }
+            reader_.reset();
+        }
+        if (failure_) {
+            return *failure_;
+        }
+        return &*key_;
+    }
+
+    // The whole file and the places of the key in it, for a change.
+    Result<void> Whole() {
+        if (key_ && key_->CanPlanEdits()) {
+            return {};
+        }
+        auto file = ReadRegistryFile(path_);
+        if (!file) {
+            return file.Error();
+        }
+        auto found = KeyInFile::Find(file->Text, keyPath_);
+        if (!found) {
+            return NotARegistry(file->Path);
+        }
+        file_ = std::move(*file);
+        key_ = std::move(*found);
+        failure_.reset();
+        reader_.reset();
+        return {};
+    }
 
     // Writes the change into the file; when the lock turns out to have excluded no Wine
     // after all, a wineserver may hold the old registry: the change goes through it too.
@@ -147,10 +189,14 @@ private:
     }
 
     fs::path prefix_;
-    std::string regKey_;  // as Wine's tools name it, UTF-8
-    std::string keyPath_; // as the file names it, UTF-8
-    RegistryFile file_;
-    KeyInFile key_;
+    std::string regKey_;                   // as Wine's tools name it, UTF-8
+    std::string keyPath_;                  // as the file names it, UTF-8
+    fs::path path_;                        // system.reg, a link to it followed
+    std::optional<RegistryReader> reader_; // until the key is found
+    std::optional<KeyInFile> key_;
+    std::optional<SystemError> failure_; // the key could not be found
+    bool told_ = false;
+    RegistryFile file_; // whole, once a change needs it
     std::unique_ptr<ServerLock> lock_;
 };
 

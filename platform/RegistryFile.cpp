@@ -50,13 +50,21 @@ iovec Piece(const char* data, std::size_t size) {
     return iovec{const_cast<char*>(data), size};
 }
 
+// Written through a link to its target, so that the link stays a link.
+fs::path Resolved(const fs::path& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) != nullptr ? fs::path(resolved) : path;
+}
+
+// A part is at least this, and as much as is held already, so that a long stretch without
+// a key line is read in doubling parts rather than scanned again for every small one.
+constexpr std::size_t kPart = 64 * 1024;
+
 } // namespace
 
 Result<RegistryFile> ReadRegistryFile(const fs::path& path) {
     RegistryFile file;
-    // Written through a link to its target, so that the link stays a link.
-    char resolved[PATH_MAX];
-    file.Path = realpath(path.c_str(), resolved) != nullptr ? fs::path(resolved) : path;
+    file.Path = Resolved(path);
     auto text = ReadWholeFile(file.Path);
     if (!text) {
         return text.Error();
@@ -119,9 +127,46 @@ Result<void> ReplaceSpliced(const RegistryFile& file, const std::vector<wine::Sp
 }
 
 void RemoveLeftOverTemps(const fs::path& path) {
-    char resolved[PATH_MAX];
-    fs::path target = realpath(path.c_str(), resolved) != nullptr ? fs::path(resolved) : path;
-    RemoveLeftOvers(target.parent_path(), kTempStem);
+    RemoveLeftOvers(Resolved(path).parent_path(), kTempStem);
+}
+
+Result<RegistryReader> RegistryReader::Open(const fs::path& path) {
+    RegistryReader reader;
+    reader.path_ = Resolved(path);
+    auto opened = OpenRegularFile(reader.path_, O_RDONLY);
+    if (!opened) {
+        return opened.Error();
+    }
+    reader.file_ = std::move(*opened);
+    // The lines before the first key say what the file is.
+    while (reader.held_.find("\n[") == std::string::npos && reader.ReadMore(reader.held_)) {
+    }
+    if (reader.error_) {
+        return *reader.error_;
+    }
+    return reader;
+}
+
+bool RegistryReader::ReadMore(std::string& buffer) {
+    if (error_ || !file_.Valid()) {
+        return false;
+    }
+    std::size_t had = buffer.size();
+    std::size_t room = std::max(kPart, had);
+    buffer.resize(had + room);
+    ssize_t n = 0;
+    do {
+        n = read(file_.Get(), buffer.data() + had, room);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        error_ = LastError("read", path_);
+        n = 0;
+    }
+    buffer.resize(had + static_cast<std::size_t>(n));
+    if (n == 0) {
+        file_.Reset(); // at the end: the file is not needed any more
+    }
+    return n > 0;
 }
 
 } // namespace platform

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
 #include "platform/Result.h"
 #include "platform/wine/RegistryText.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,27 @@ struct RegistryFile {
 };
 
 Result<RegistryFile> ReadRegistryFile(const std::filesystem::path& path);
+
+// The file read a part at a time, never held whole: a real prefix's is megabytes, and a
+// lookup needs one key of it. Its start, up to its first key line, is read on opening.
+class RegistryReader {
+public:
+    static Result<RegistryReader> Open(const std::filesystem::path& path);
+
+    const std::filesystem::path& Path() const { return path_; }
+    // What is read and not yet passed over.
+    std::string& Held() { return held_; }
+    // Appends the next part to the buffer; false at the end, or on an error, which Error()
+    // then tells.
+    bool ReadMore(std::string& buffer);
+    const std::optional<SystemError>& Error() const { return error_; }
+
+private:
+    std::filesystem::path path_; // where the content lives (a link to it is followed)
+    FileDescriptor file_;
+    std::string held_;
+    std::optional<SystemError> error_;
+};
 
 // Replaces the file's content with its text and the splices applied, so that whatever
 // happens the file holds either the old content or the new one in full: a temporary file

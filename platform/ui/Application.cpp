@@ -51,6 +51,7 @@ QString ApplicationTitle() {
 
 void InitializeApplicationLook() {
     QApplication::setStyle(new WindowsLookStyle);
+    QApplication::setFont(FormFont());
     PaintEveryWidgetAtScaleOne();
 }
 

@@ -523,6 +523,34 @@ std::size_t NextKeyLine(std::string_view text, std::size_t pos) {
     return text.size();
 }
 
+// The key looked for, folded, and as plain ASCII when it is that (for QuickKeyMatch).
+struct WantedKey {
+    explicit WantedKey(std::u16string folded) : Folded(std::move(folded)) {
+        for (std::size_t i = 0; Quick && i < Folded.size(); ++i) {
+            Quick = Folded[i] < 0x80;
+            Ascii += static_cast<char>(Folded[i]);
+        }
+    }
+    std::u16string Folded;
+    std::string Ascii;
+    bool Quick = true;
+};
+
+// Whether a registry file's key line (from its '[') names the wanted key; empty when Wine
+// would find the line malformed. at ends just after the closing bracket.
+std::optional<bool> KeyLineMatch(std::string_view s, const WantedKey& wanted, std::size_t& at) {
+    at = 1;
+    QuickMatch match = wanted.Quick ? QuickKeyMatch(s, wanted.Ascii, at) : QuickMatch::Unsure;
+    if (match != QuickMatch::Unsure) {
+        return match == QuickMatch::Yes;
+    }
+    auto key = ParseEscaped(s, at, ']');
+    if (!key) {
+        return std::nullopt;
+    }
+    return Folded(*key) == wanted.Folded;
+}
+
 // wantedKey folded; null for an export, whose first section is the one wanted.
 std::optional<ParsedKey> Parse(std::string_view text, bool exportFormat,
                                const std::u16string* wantedKey) {
@@ -530,11 +558,9 @@ std::optional<ParsedKey> Parse(std::string_view text, bool exportFormat,
     if (!StartsWithHeader(text, exportFormat ? kExportHeader : kRegistryHeader, firstEnd)) {
         return std::nullopt;
     }
-    std::string wantedAscii;
-    bool quick = wantedKey != nullptr;
-    for (std::size_t i = 0; quick && i < wantedKey->size(); ++i) {
-        quick = (*wantedKey)[i] < 0x80;
-        wantedAscii += static_cast<char>((*wantedKey)[i]);
+    std::optional<WantedKey> want;
+    if (wantedKey != nullptr) {
+        want.emplace(*wantedKey);
     }
     ParsedKey file;
     bool inWanted = false;
@@ -552,10 +578,7 @@ std::optional<ParsedKey> Parse(std::string_view text, bool exportFormat,
         if (s[0] == '[') {
             std::size_t at = 1;
             bool wanted = false;
-            QuickMatch match = quick ? QuickKeyMatch(s, wantedAscii, at) : QuickMatch::Unsure;
-            if (match != QuickMatch::Unsure) {
-                wanted = match == QuickMatch::Yes;
-            } else if (exportFormat) {
+            if (exportFormat) {
                 std::size_t close = s.find(']');
                 if (close == std::string_view::npos) {
                     return std::nullopt;
@@ -563,11 +586,11 @@ std::optional<ParsedKey> Parse(std::string_view text, bool exportFormat,
                 at = close + 1;
                 wanted = !keysSeen;
             } else {
-                auto key = ParseEscaped(s, at, ']');
-                if (!key) {
+                auto match = KeyLineMatch(s, *want, at);
+                if (!match) {
                     return std::nullopt;
                 }
-                wanted = Folded(*key) == *wantedKey;
+                wanted = *match;
             }
             if (exportFormat && keysSeen) {
                 break; // an export is read from its first key
@@ -689,6 +712,7 @@ struct KeyInFile::Found {
         return {NewSectionAt, NewSectionAt, section};
     }
     bool KeyExists = false;
+    bool ValuesOnly = false; // found in parts of the text: no places to plan a change with
     std::vector<Section> Sections;
     // Every value of the key in file order, read once: a later one of a name wins.
     std::vector<std::pair<std::u16string, std::optional<RegValue>>> Values;
@@ -749,6 +773,65 @@ std::optional<KeyInFile> KeyInFile::Find(std::string_view text, std::string_view
     KeyInFile key;
     key.found_ = std::move(found);
     return key;
+}
+
+std::optional<KeyInFile> KeyInFile::FindStreamed(std::string& buffer, const ReadMore& more,
+                                                 std::string_view keyPath) {
+    bool atEnd = false;
+    auto readMore = [&] {
+        atEnd = atEnd || !more(buffer);
+        return !atEnd;
+    };
+    while (buffer.find('\n') == std::string::npos && readMore()) {
+    }
+    std::size_t firstEnd = 0;
+    if (!StartsWithHeader(buffer, kRegistryHeader, firstEnd)) {
+        return std::nullopt;
+    }
+    std::size_t pos = firstEnd == std::string::npos ? buffer.size() : firstEnd + 1;
+    // The header and the key's sections, each whole from its key line to the next key line:
+    // a text that reads the same for this key as the whole one.
+    std::string sections = buffer.substr(0, pos);
+    WantedKey wanted(Folded(Utf8ToUtf16(keyPath)));
+    for (;;) {
+        std::size_t key = NextKeyLine(buffer, pos);
+        if (key == buffer.size() || buffer.find('\n', key) == std::string::npos) {
+            // The next key line is not held whole yet; what is passed goes first.
+            if (atEnd) {
+                if (key == buffer.size()) {
+                    break;
+                }
+            } else {
+                buffer.erase(0, pos);
+                pos = 0;
+                readMore();
+                continue;
+            }
+        }
+        LogicalLine line = ReadLogicalLine(buffer, key);
+        std::size_t at = 1;
+        auto match = KeyLineMatch(line.First, wanted, at);
+        if (!match) {
+            return std::nullopt;
+        }
+        pos = line.Next;
+        if (*match) {
+            std::size_t end = 0;
+            while ((end = NextKeyLine(buffer, pos)) == buffer.size() && readMore()) {
+            }
+            sections.append(buffer, key, end - key);
+            pos = end;
+        }
+    }
+    auto found = Find(sections, keyPath);
+    if (!found) {
+        return std::nullopt;
+    }
+    auto valuesOnly = std::make_shared<Found>(*found->found_);
+    valuesOnly->ValuesOnly = true;
+    valuesOnly->Sections.clear(); // places in the parts mean nothing in the whole text
+    found->found_ = std::move(valuesOnly);
+    return found;
 }
 
 bool KeyInFile::Exists() const {
@@ -840,7 +923,7 @@ void KeyInFile::Remember(std::string_view valueName, RegValue value) {
 }
 
 bool KeyInFile::CanPlanEdits() const {
-    return !found_->Sections.empty() || !found_->KeyExists;
+    return !found_->ValuesOnly && (!found_->Sections.empty() || !found_->KeyExists);
 }
 
 std::string ApplySplices(std::string_view text, const std::vector<Splice>& splices) {

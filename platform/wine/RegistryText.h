@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,14 @@ public:
     // Empty when the text is no registry file Wine would load.
     static std::optional<KeyInFile> Find(std::string_view text, std::string_view keyPath);
 
+    // Appends the next part of a text to the buffer; false at the end of the text.
+    using ReadMore = std::function<bool(std::string& buffer)>;
+    // As Find, over a text read a part at a time and never held whole. What it finds answers
+    // lookups only: a change is planned from a Find over the whole text. The buffer holds
+    // the text's start, if any was read already; what is passed is dropped from it.
+    static std::optional<KeyInFile> FindStreamed(std::string& buffer, const ReadMore& more,
+                                                 std::string_view keyPath);
+
     bool Exists() const;
     ValueLookup Lookup(std::string_view valueName) const;
 
@@ -77,7 +86,7 @@ public:
                                                        std::u16string_view data, RegTime now) const;
 
     // After an edit has been stored: the value as the file now holds it. The places of the
-    // old text are gone with it, so the next edit needs a fresh Find.
+    // old text are gone with it, so the next edit needs a fresh Find, as after FindStreamed.
     void Remember(std::string_view valueName, RegValue value);
     bool CanPlanEdits() const;
 

@@ -420,3 +420,30 @@ TEST(RegToolLimitTest, AToolThatNeverAnswersIsStoppedAndItsScratchRemoved) {
 }
 
 } // namespace
+
+// A player's system.reg is megabytes, read a part at a time: the key is found wherever the
+// parts break, past hex data that takes a key line in, and a change still touches only the
+// value's line and the key's times.
+TEST_F(SettingFileTest, AKeyDeepInALargeRegistryIsReadAndChanged) {
+    std::string filler;
+    for (int i = 0; i < 4000; ++i) {
+        filler += "[Software\\\\Classes\\\\.k" + std::to_string(i) +
+                  "] 1700000000\n#time=1d9f3c2a0000000\n@=\"Some.Type\"\n\"Path\"=\"C:\\\\x\"\n\n";
+    }
+    // Hex data left open takes the next line in: that line names the key, but is no key line.
+    std::string trap = "[Software\\\\Trap] 1700000000\n\"b\"=hex:01,\\\n" + kWin64Key +
+                       "\"Server List\"=\"swallowed\"\n\n";
+    WriteFile(prefix.SystemReg(), Registry("win64", filler + trap + kWin64Key +
+                                                        "\"Server List\"=\"deep\"\n\n" + filler));
+    EXPECT_EQ(ReadGameServerSetting(), "deep");
+    std::vector<std::string> before = Lines();
+    WriteGameServerSetting("203.0.113.5");
+    std::vector<std::string> after = Lines();
+    ASSERT_EQ(after.size(), before.size());
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        changed += before[i] != after[i] ? 1U : 0U;
+    }
+    EXPECT_EQ(changed, 3u);
+    EXPECT_EQ(ReadGameServerSetting(), "203.0.113.5");
+}

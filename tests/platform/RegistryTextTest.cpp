@@ -309,3 +309,79 @@ TEST(RegistryTextTest, NothingIsAddedWhereOpenHexDataAtTheEndWouldTakeItIn) {
 }
 
 } // namespace
+
+namespace {
+
+// The text handed over a part at a time; a part grows with what the reader still holds, as
+// the file's reader gives it.
+std::optional<KeyInFile> FindInParts(const std::string& text, std::size_t part,
+                                     std::string_view key) {
+    std::string buffer;
+    std::size_t given = 0;
+    return KeyInFile::FindStreamed(
+        buffer,
+        [&](std::string& into) {
+            if (given == text.size()) {
+                return false;
+            }
+            std::size_t n = std::min(std::max(part, into.size()), text.size() - given);
+            into.append(text, given, n);
+            given += n;
+            return true;
+        },
+        key);
+}
+
+} // namespace
+
+// Read a part at a time, whatever the parts, a key reads as it does from the whole text:
+// the lines that hex data takes in, the key in two sections, malformed key lines before and
+// after it, a last line without its newline.
+TEST(RegistryTextTest, ReadInPartsAKeyReadsAsFromTheWholeText) {
+    const std::string other = "[Software\\\\Other] 1700000000\n\"o\"=\"1\"\n\n";
+    struct Case {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"one section", kHead + other + Section("\"Server List\"=\"a;b\"\n\"v\"=dword:7\n")},
+        {"two sections, the later wins",
+         kHead + Section("\"v\"=\"first\"\n") + "\n" + other + Section("\"v\"=\"second\"\n")},
+        {"a key line taken into hex data",
+         kHead + "[Software\\\\A] 1\n\"b\"=hex:01,\\\n" + Section("\"v\"=\"x\"\n") + other},
+        {"hex data over several lines in the key",
+         kHead + Section("\"b\"=hex(3):0a,\\\n 0b,\\\r\n\t0c\n\"v\"=\"after\"\n") + other},
+        {"a malformed key line after it", kHead + Section("\"v\"=\"x\"\n") + "[Bad\\\n"},
+        {"a malformed key line before it", kHead + "[Bad\\\n" + Section("\"v\"=\"x\"\n")},
+        {"no newline at the end", kHead + other + Section("\"v\"=\"last\"")},
+        {"the key missing", kHead + other},
+        {"indented key lines and CRLF",
+         kHead + "  [Software\\\\X] 1\r\n\"x\"=\"1\"\r\n\r\n  " + Section("\"v\"=\"crlf\"\r\n")},
+        {"only the header", "WINE REGISTRY Version 2"},
+        {"no registry", "REGEDIT4\n" + Section("\"v\"=\"x\"\n")},
+    };
+    for (const auto& c : cases) {
+        auto whole = KeyInFile::Find(c.file, kKey);
+        for (std::size_t part : {1UL, 2UL, 3UL, 16UL, 4096UL}) {
+            SCOPED_TRACE(std::string(c.name) + ", parts of " + std::to_string(part));
+            auto parts = FindInParts(c.file, part, kKey);
+            ASSERT_EQ(parts.has_value(), whole.has_value());
+            if (!whole) {
+                continue;
+            }
+            EXPECT_EQ(parts->Exists(), whole->Exists());
+            for (const char* name : {"Server List", "v", "b", "o", "not there"}) {
+                auto a = parts->Lookup(name);
+                auto b = whole->Lookup(name);
+                EXPECT_EQ(a.KeyFound, b.KeyFound) << name;
+                EXPECT_EQ(a.ValueFound, b.ValueFound) << name;
+                ASSERT_EQ(a.Value.has_value(), b.Value.has_value()) << name;
+                if (a.Value) {
+                    EXPECT_EQ(a.Value->Type, b.Value->Type) << name;
+                    EXPECT_EQ(a.Value->Data, b.Value->Data) << name;
+                }
+            }
+            // Found in parts, nothing is planned from it: the places are the whole text's.
+            EXPECT_FALSE(parts->CanPlanEdits());
+        }
+    }
+}
