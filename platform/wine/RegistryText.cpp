@@ -795,22 +795,20 @@ std::optional<KeyInFile> KeyInFile::FindStreamed(std::string& buffer, const Read
     WantedKey wanted(Folded(Utf8ToUtf16(keyPath)));
     for (;;) {
         std::size_t key = NextKeyLine(buffer, pos);
-        if (key == buffer.size() || buffer.find('\n', key) == std::string::npos) {
+        PhysicalLine line = key == buffer.size() ? PhysicalLine{{}, key, key} : LineAt(buffer, key);
+        if (line.End == buffer.size() && !atEnd) {
             // The next key line is not held whole yet; what is passed goes first.
-            if (atEnd) {
-                if (key == buffer.size()) {
-                    break;
-                }
-            } else {
-                buffer.erase(0, pos);
-                pos = 0;
-                readMore();
-                continue;
-            }
+            buffer.erase(0, pos);
+            pos = 0;
+            readMore();
+            continue;
         }
-        LogicalLine line = ReadLogicalLine(buffer, key);
+        if (key == buffer.size()) {
+            break;
+        }
+        // A key line is one line: nothing continues after a '['.
         std::size_t at = 1;
-        auto match = KeyLineMatch(line.First, wanted, at);
+        auto match = KeyLineMatch(line.Text.substr(SkipSpace(line.Text, 0)), wanted, at);
         if (!match) {
             return std::nullopt;
         }
