@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-// The prefix's system.reg as a file: read whole, and replaced durably with a change spliced
-// in, written straight from the text read.
+// The prefix's system.reg as a file: read a part at a time for a lookup, read whole for a
+// change, and replaced durably with the change spliced in, written straight from the text.
 namespace platform {
 
 struct RegistryFile {
