@@ -133,12 +133,7 @@ bool HostFileExists(const fs::path& path) {
 }
 
 Result<void> ReplaceFileContents(const fs::path& path, const void* data, std::size_t size) {
-    // Write through a link to its target, so that the link stays a link.
-    fs::path target = path;
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) != nullptr) {
-        target = resolved;
-    }
+    fs::path target = ContentPath(path);
     mode_t mode = DefaultMode();
     struct stat st {};
     bool replacing = stat(target.c_str(), &st) == 0;
@@ -156,30 +151,19 @@ Result<void> ReplaceFileContents(const fs::path& path, const void* data, std::si
         }
         mode = st.st_mode & 07777;
     }
-    fs::path folder = target.parent_path();
-    std::string pattern =
-        (folder / OwnTempPattern(TemporaryStem(target.filename().string()), '.')).string();
-    FileDescriptor temp(mkostemp(pattern.data(), O_CLOEXEC));
-    if (!temp.Valid()) {
-        return LastError("create", pattern);
+    auto temp = WriteOwnTemp(
+        (target.parent_path() / OwnTempPattern(TemporaryStem(target.filename().string()), '.'))
+            .string(),
+        [&](int fd) -> const char* {
+            if (fchmod(fd, mode) != 0) {
+                return "chmod";
+            }
+            return WriteAll(fd, static_cast<const char*>(data), size) ? nullptr : "write";
+        });
+    if (!temp) {
+        return temp.Error();
     }
-    auto fail = [&pattern](const char* operation) {
-        SystemError error = LastError(operation, pattern);
-        unlink(pattern.c_str());
-        return error;
-    };
-    if (fchmod(temp.Get(), mode) != 0) {
-        return fail("chmod");
-    }
-    if (!WriteAll(temp.Get(), static_cast<const char*>(data), size)) {
-        return fail("write");
-    }
-    if (fsync(temp.Get()) != 0) {
-        return fail("flush");
-    }
-    if (!temp.Close()) {
-        return fail("close");
-    }
+    const std::string& pattern = *temp;
     if (replacing) {
         // What is at the path now must still be the regular file that was checked.
         struct stat now {};
@@ -191,6 +175,32 @@ Result<void> ReplaceFileContents(const fs::path& path, const void* data, std::si
         }
     }
     return RenameIntoPlace(pattern, target);
+}
+
+fs::path ContentPath(const fs::path& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) != nullptr ? fs::path(resolved) : path;
+}
+
+Result<std::string> WriteOwnTemp(std::string pattern,
+                                 const std::function<const char*(int fd)>& fill) {
+    FileDescriptor temp(mkostemp(pattern.data(), O_CLOEXEC));
+    if (!temp.Valid()) {
+        return LastError("create", pattern);
+    }
+    const char* failed = fill(temp.Get());
+    if (failed == nullptr && fsync(temp.Get()) != 0) {
+        failed = "flush";
+    }
+    if (failed == nullptr && !temp.Close()) {
+        failed = "close";
+    }
+    if (failed != nullptr) {
+        SystemError error = LastError(failed, pattern);
+        unlink(pattern.c_str());
+        return error;
+    }
+    return pattern;
 }
 
 Result<void> RenameIntoPlace(const fs::path& temp, const fs::path& target) {

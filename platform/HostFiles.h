@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,16 @@ void RemoveStaleTemporaries(const std::filesystem::path& path);
 // carries the writer's process id, so a stale one can be told from a live writer's.
 Result<void> ReplaceFileContents(const std::filesystem::path& path, const void* data,
                                  std::size_t size);
+
+// Where a path's content lives: a link followed to its target (the path itself when it
+// cannot be resolved), so that a replace writes through the link and the link stays a link.
+std::filesystem::path ContentPath(const std::filesystem::path& path);
+
+// The first steps of a durable replace: a temporary file of our own made from the pattern
+// (OwnTempPattern's, in the target's folder), filled by fill, flushed and closed. fill
+// returns the operation that failed, or nullptr. The file is removed when any step fails.
+Result<std::string> WriteOwnTemp(std::string pattern,
+                                 const std::function<const char*(int fd)>& fill);
 
 // The last step of a durable replace: the flushed and closed temporary file renamed over
 // the target, then the folder flushed. The temporary file is removed when the rename fails.

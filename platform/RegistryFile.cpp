@@ -50,12 +50,6 @@ iovec Piece(const char* data, std::size_t size) {
     return iovec{const_cast<char*>(data), size};
 }
 
-// Written through a link to its target, so that the link stays a link.
-fs::path Resolved(const fs::path& path) {
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) != nullptr ? fs::path(resolved) : path;
-}
-
 // A part is at least this, and as much as is held already, so that a long stretch without
 // a key line is read in doubling parts rather than scanned again for every small one.
 constexpr std::size_t kPart = 64 * 1024;
@@ -64,7 +58,7 @@ constexpr std::size_t kPart = 64 * 1024;
 
 Result<RegistryFile> ReadRegistryFile(const fs::path& path) {
     RegistryFile file;
-    file.Path = Resolved(path);
+    file.Path = ContentPath(path);
     auto text = ReadWholeFile(file.Path);
     if (!text) {
         return text.Error();
@@ -83,56 +77,43 @@ Result<void> ReplaceSpliced(const RegistryFile& file, const std::vector<wine::Sp
     if (access(target.c_str(), W_OK) != 0) {
         return LastError("open", target);
     }
-    fs::path folder = target.parent_path();
-    std::string pattern = (folder / OwnTempPattern(kTempStem)).string();
-    FileDescriptor temp(mkostemp(pattern.data(), O_CLOEXEC));
-    if (!temp.Valid()) {
-        return LastError("create", pattern);
+    auto temp = WriteOwnTemp(
+        (target.parent_path() / OwnTempPattern(kTempStem)).string(), [&](int fd) -> const char* {
+            // The owner first: changing it may clear the mode's special bits.
+            if ((st.st_uid != geteuid() || st.st_gid != getegid()) &&
+                fchown(fd, st.st_uid, st.st_gid) != 0) {
+                ReportReason("system.reg keeps its mode but passes to this user, as only the "
+                             "superuser can give a file away",
+                             LastError("chown", target));
+            }
+            if (fchmod(fd, st.st_mode & 07777) != 0) {
+                return "chmod";
+            }
+            std::vector<iovec> pieces;
+            pieces.reserve(splices.size() * 2 + 1);
+            std::size_t at = 0;
+            const std::string& text = file.Text;
+            for (const auto& splice : splices) {
+                pieces.push_back(Piece(text.data() + at, splice.Begin - at));
+                pieces.push_back(Piece(splice.With.data(), splice.With.size()));
+                at = splice.End;
+            }
+            pieces.push_back(Piece(text.data() + at, text.size() - at));
+            return WriteAllVectors(fd, std::move(pieces)) ? nullptr : "write";
+        });
+    if (!temp) {
+        return temp.Error();
     }
-    auto fail = [&pattern](const char* operation) {
-        SystemError error = LastError(operation, pattern);
-        unlink(pattern.c_str());
-        return error;
-    };
-    // The owner first: changing it may clear the mode's special bits.
-    if ((st.st_uid != geteuid() || st.st_gid != getegid()) &&
-        fchown(temp.Get(), st.st_uid, st.st_gid) != 0) {
-        ReportReason("system.reg keeps its mode but passes to this user, as only the "
-                     "superuser can give a file away",
-                     LastError("chown", target));
-    }
-    if (fchmod(temp.Get(), st.st_mode & 07777) != 0) {
-        return fail("chmod");
-    }
-    std::vector<iovec> pieces;
-    pieces.reserve(splices.size() * 2 + 1);
-    std::size_t at = 0;
-    const std::string& text = file.Text;
-    for (const auto& splice : splices) {
-        pieces.push_back(Piece(text.data() + at, splice.Begin - at));
-        pieces.push_back(Piece(splice.With.data(), splice.With.size()));
-        at = splice.End;
-    }
-    pieces.push_back(Piece(text.data() + at, text.size() - at));
-    if (!WriteAllVectors(temp.Get(), std::move(pieces))) {
-        return fail("write");
-    }
-    if (fsync(temp.Get()) != 0) {
-        return fail("flush");
-    }
-    if (!temp.Close()) {
-        return fail("close");
-    }
-    return RenameIntoPlace(pattern, target);
+    return RenameIntoPlace(*temp, target);
 }
 
 void RemoveLeftOverTemps(const fs::path& path) {
-    RemoveLeftOvers(Resolved(path).parent_path(), kTempStem);
+    RemoveLeftOvers(ContentPath(path).parent_path(), kTempStem);
 }
 
 Result<RegistryReader> RegistryReader::Open(const fs::path& path) {
     RegistryReader reader;
-    reader.path_ = Resolved(path);
+    reader.path_ = ContentPath(path);
     auto opened = OpenRegularFile(reader.path_, O_RDONLY);
     if (!opened) {
         return opened.Error();
