@@ -84,6 +84,9 @@ void RemoveStaleTemporaries(const std::string& path) {
     }
     do {
         std::string found = entry.cFileName;
+        if (found.size() < name.size() + 6) {
+            continue; // matched through its short name
+        }
         std::string middle = found.substr(name.size() + 1, found.size() - name.size() - 5);
         char* end = nullptr;
         unsigned long process = std::strtoul(middle.c_str(), &end, 10);
@@ -94,6 +97,47 @@ void RemoveStaleTemporaries(const std::string& path) {
         DeleteFileA((folder + found).c_str());
     } while (FindNextFileA(listing, &entry));
     FindClose(listing);
+}
+
+// Renames the flushed temporary file over the data file: one rename, so that a save killed at
+// any point leaves the old record or the new one. Only while another copy of the program
+// holds the file does the rename fail; then ReplaceFileA, which replaces a file held with
+// delete sharing, does it instead: Wine's moves the old file aside, removes it and then
+// moves the new one in, so a save killed in between would leave no file at all.
+Result<void> PutInPlace(const std::string& temp, const std::string& path) {
+    // A file marked read-only is not replaced (Wine's rename would), and the file keeps its
+    // hidden and system marks, as ReplaceFileA does both.
+    DWORD kept = GetFileAttributesA(path.c_str());
+    if (kept != INVALID_FILE_ATTRIBUTES && (kept & FILE_ATTRIBUTE_READONLY) != 0) {
+        DeleteFileA(temp.c_str());
+        return SystemError{"replace", path, ERROR_ACCESS_DENIED, {}};
+    }
+    if (kept != INVALID_FILE_ATTRIBUTES) {
+        SetFileAttributesA(temp.c_str(), kept & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                                 FILE_ATTRIBUTE_ARCHIVE));
+    }
+    if (MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return {};
+    }
+    DWORD error = GetLastError();
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
+        if (ReplaceFileA(path.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                         nullptr, nullptr)) {
+            return {};
+        }
+        error = GetLastError();
+        // Removed the old file and failed to put the new one in its place: the new one is
+        // all that holds the record now, so it is moved there and never removed.
+        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+            if (MoveFileExA(temp.c_str(), path.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                return {};
+            }
+            return LastError("rename " + temp + " to", path);
+        }
+    }
+    DeleteFileA(temp.c_str());
+    return SystemError{"replace", path, static_cast<int>(error), {}};
 }
 
 } // namespace
@@ -159,8 +203,8 @@ Result<void> RecordFile::OpenAndRead(void* record, std::size_t size) {
 }
 
 // The new record goes to a temporary file written through to the disk and flushed, which
-// then takes the data file's place in one step: whatever happens, the file holds either the
-// old record or the new one in full. ReplaceFileA keeps the old file's attributes.
+// then takes the data file's place: whatever happens, the file holds either the old record
+// or the new one in full.
 Result<void> RecordFile::Replace(const void* record, std::size_t size) {
     Close();
     std::string temp = TempPath(dosPath_, GetCurrentProcessId());
@@ -175,24 +219,8 @@ Result<void> RecordFile::Replace(const void* record, std::size_t size) {
         DeleteFileA(temp.c_str());
         return written;
     }
-    if (!ReplaceFileA(dosPath_.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                      nullptr, nullptr)) {
-        DWORD error = GetLastError();
-        // No file to replace (removed meanwhile), or one that ReplaceFileA removed without
-        // putting the new one in its place: the new one is moved there.
-        bool moveInstead = error == ERROR_FILE_NOT_FOUND || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
-        if (!moveInstead) {
-            DeleteFileA(temp.c_str());
-            return SystemError{"replace", dosPath_, static_cast<int>(error), {}};
-        }
-        if (!MoveFileExA(temp.c_str(), dosPath_.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            auto failed = LastError("rename " + temp + " to", dosPath_);
-            if (error == ERROR_FILE_NOT_FOUND) {
-                DeleteFileA(temp.c_str());
-            } // otherwise the temporary file is all that holds the record now: it stays
-            return failed;
-        }
+    if (auto placed = PutInPlace(temp, dosPath_); !placed) {
+        return placed;
     }
     auto reopened = OpenDataFile(dosPath_, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, "open");
     if (!reopened) {
