@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <linux/magic.h>
 #include <map>
 #include <set>
-#include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/xattr.h>
@@ -267,8 +267,7 @@ TFolderScanner::Scan TFolderScanner::State::ScanFolder(const FolderLocation& fol
     return Read(std::move(fd), std::nullopt, false);
 }
 
-TFolderScanner::Scan TFolderScanner::State::ScanSubfolder(const Scan& parent,
-                                                          const Subfolder& sub,
+TFolderScanner::Scan TFolderScanner::State::ScanSubfolder(const Scan& parent, const Subfolder& sub,
                                                           std::string_view fileName) {
     SetFileName(fileName);
     if (!parent.Folder) {

@@ -40,8 +40,9 @@ private:
 };
 
 bool TFolderScanner::State::EnteredBefore(const std::string& folder) {
-    HANDLE handle = CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle =
+        CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return false; // listed or not, the listing itself decides
     }
@@ -71,8 +72,8 @@ TFolderScanner::Scan TFolderScanner::State::Read(std::string folder, std::string
     if (listing == INVALID_HANDLE_VALUE) {
         // A folder that cannot be read can still be passed through to a file named exactly.
         DWORD error = GetLastError();
-        scan.Outcome = error == ERROR_ACCESS_DENIED ? TScanOutcome::Unlistable
-                                                    : TScanOutcome::Skipped;
+        scan.Outcome =
+            error == ERROR_ACCESS_DENIED ? TScanOutcome::Unlistable : TScanOutcome::Skipped;
         return scan;
     }
     scan.Outcome = TScanOutcome::Listed;

@@ -34,8 +34,9 @@ Result<void> TRegistry::OpenKey(std::string_view key) {
     CloseKey();
     std::string path(key);
     HKEY opened = nullptr;
-    LONG status = RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr,
-                                  REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &opened, nullptr);
+    LONG status =
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &opened, nullptr);
     if (status != ERROR_SUCCESS) {
         return SystemError{"open", "HKLM\\" + path, static_cast<int>(status), {}};
     }
@@ -119,8 +120,8 @@ Result<void> TRegistry::WriteString(std::string_view name, std::string_view ansi
                                  reinterpret_cast<const BYTE*>(text.c_str()),
                                  static_cast<DWORD>(text.size() + 1));
     if (status != ERROR_SUCCESS) {
-        return SystemError{"write", backend_->Name() + "\\" + valueName, static_cast<int>(status),
-                           {}};
+        return SystemError{
+            "write", backend_->Name() + "\\" + valueName, static_cast<int>(status), {}};
     }
     return {};
 }

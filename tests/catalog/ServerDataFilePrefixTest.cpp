@@ -26,14 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::FactoryImage;
+using testing_support::FillRecord;
 using testing_support::MemoryImage;
 using testing_support::PutText;
 using testing_support::ReadFile;
+using testing_support::RecordIsWholeSave;
 using testing_support::ServerDataFileTest;
 using testing_support::TempPrefix;
 using testing_support::WriteFile;
-using testing_support::FillRecord;
-using testing_support::RecordIsWholeSave;
 
 TEST_F(ServerDataFileTest, DataFileIsFoundWithoutRegardToCase) {
     fs::rename(prefix.DriveC() / "windows", prefix.DriveC() / "Windows");
@@ -374,7 +374,5 @@ TEST_F(ServerDataFileTest, KilledMidSaveTheFileIsAlwaysOneWholeRecord) {
     }
     EXPECT_LE(leftovers, 40u); // a kill may leave a temporary file, never a broken record
 }
-
-
 
 } // namespace

@@ -101,7 +101,8 @@ TEST_F(ServerDataFileTest, KilledMidSaveTheFileIsAlwaysOneWholeRecord) {
     const std::string first = ReadFile(prefix.DataFile());
     std::mt19937 random(42);
     for (int round = 0; round < 12; ++round) {
-        PROCESS_INFORMATION saver = StartThisProgram("ServerDataFileWin32Helper.DISABLED_SaveForever");
+        PROCESS_INFORMATION saver =
+            StartThisProgram("ServerDataFileWin32Helper.DISABLED_SaveForever");
         ASSERT_NE(saver.hProcess, nullptr);
         // Killed only once it saves: after its first record is in place, at a random moment.
         for (int i = 0; i < 600 && ReadFile(prefix.DataFile()) == first; ++i) {

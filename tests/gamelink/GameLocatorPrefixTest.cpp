@@ -1,6 +1,6 @@
 #include "GameLocatorFixture.h"
-#include "gamelink/GameLocator.h"
 #include "catalog/ServerData.h"
+#include "gamelink/GameLocator.h"
 #include "platform/DosFiles.h"
 #include "platform/Exception.h"
 #include "platform/wine/Prefix.h"
@@ -439,7 +439,5 @@ INSTANTIATE_TEST_SUITE_P(Bitness, LaunchGameWineTest,
                          [](const auto& param) {
                              return param.index == 0 ? "Program64Bit" : "Program32Bit";
                          });
-
-
 
 } // namespace

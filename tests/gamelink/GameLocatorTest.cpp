@@ -1,5 +1,5 @@
-#include "GameLocatorFixture.h"
 #include "gamelink/GameLocator.h"
+#include "GameLocatorFixture.h"
 #include "support/TempPrefix.h"
 
 #include <gtest/gtest.h>

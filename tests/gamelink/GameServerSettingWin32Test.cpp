@@ -92,10 +92,10 @@ const char* kInvalidType = "Invalid data type for 'Server List'";
 INSTANTIATE_TEST_SUITE_P(
     RegistryApi, ReadSettingWin32Test,
     ::testing::Values(
-        ReadCase{"Plain", {REG_SZ, std::string("203.0.113.1;host.example\0", 25)},
+        ReadCase{"Plain",
+                 {REG_SZ, std::string("203.0.113.1;host.example\0", 25)},
                  "203.0.113.1;host.example"},
-        ReadCase{"ExpandTakenLiterally", {REG_EXPAND_SZ, std::string("%HOME%;x\0", 9)},
-                 "%HOME%;x"},
+        ReadCase{"ExpandTakenLiterally", {REG_EXPAND_SZ, std::string("%HOME%;x\0", 9)}, "%HOME%;x"},
         ReadCase{"Ansi", {REG_SZ, std::string("caf\xe9 \x80\0", 7)}, "caf\xe9 \x80"},
         ReadCase{"NoClosingZero", {REG_SZ, "a;b"}, "a;b"},
         ReadCase{"ZeroInside", {REG_SZ, std::string("ab\0cd\0", 6)}, "ab"},

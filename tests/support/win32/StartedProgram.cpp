@@ -21,8 +21,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     DWORD written = 0;
     BOOL ok = WriteFile(file, said.data(), static_cast<DWORD>(said.size()), &written, nullptr);
     CloseHandle(file);
-    if (!ok || !MoveFileExA(temp.c_str(), (folder + "started.txt").c_str(),
-                            MOVEFILE_REPLACE_EXISTING)) {
+    if (!ok ||
+        !MoveFileExA(temp.c_str(), (folder + "started.txt").c_str(), MOVEFILE_REPLACE_EXISTING)) {
         return 1;
     }
     return 0;
