@@ -29,7 +29,7 @@ if [ ! -e "$mark" ]; then
     done
     # Drive T: (below) is a CD-ROM to the machine, so that no search of the fixed drives
     # walks it.
-    wine reg add 'HKLM\Software\Wine\Drives' /v t: /t REG_SZ /d cdrom /f >/dev/null 2>&1
+    wine reg add 'HKLM\Software\Wine\Drives' /v t: /t REG_SZ /d cdrom /f /reg:64 >/dev/null 2>&1
     wineserver -w
     touch "$mark"
 fi
