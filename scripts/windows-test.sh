@@ -14,8 +14,10 @@ export WINEDEBUG=-all
 # No offer to install Mono or Gecko into the test machine.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mark=$WINEPREFIX/drive_c/vantorel-test-machine
+# Bumped whenever the making below changes, so that an older test machine is made anew.
+recipe=2
 
-if [ ! -e "$mark" ]; then
+if [ "$(cat "$mark" 2>/dev/null)" != "$recipe" ]; then
     echo "Making the Wine prefix the Windows tests run in"
     rm -rf "$WINEPREFIX"
     wine wineboot -i >/dev/null 2>&1
@@ -31,7 +33,7 @@ if [ ! -e "$mark" ]; then
     # walks it.
     wine reg add 'HKLM\Software\Wine\Drives' /v t: /t REG_SZ /d cdrom /f /reg:64 >/dev/null 2>&1
     wineserver -w
-    touch "$mark"
+    echo "$recipe" >"$mark"
 fi
 # The tests' own folder is drive T:, so that a test finds the programs built beside it: Wine
 # gives a program outside every drive no path it can use.
