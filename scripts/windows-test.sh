@@ -15,7 +15,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mark=$WINEPREFIX/drive_c/vantorel-test-machine
 # Bumped whenever the making below changes, so that an older test machine is made anew.
-recipe=2
+recipe=3
 
 if [ "$(cat "$mark" 2>/dev/null)" != "$recipe" ]; then
     echo "Making the Wine prefix the Windows tests run in"
@@ -25,7 +25,7 @@ if [ "$(cat "$mark" 2>/dev/null)" != "$recipe" ]; then
     # The machine has its C: only: Z: is the host's root, which a search of the drives would
     # walk, and the user folders are plain folders rather than links into $HOME.
     rm -f "$WINEPREFIX/dosdevices/z:"
-    find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -type l | while read -r link; do
+    find "$WINEPREFIX/drive_c/users" -type l | while read -r link; do
         rm "$link"
         mkdir "$link"
     done
