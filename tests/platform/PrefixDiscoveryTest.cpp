@@ -102,14 +102,14 @@ TEST(PeekTest, ReadsTheSettingFromEitherRegistryViewAndTheFileWithoutCreatingAny
     EXPECT_EQ(PeekStoredSetting(prefix.Dir(), key, "Server List"), "5.6.7.8");
     EXPECT_EQ(PeekStoredSetting(prefix.Dir() / "none", key, "Server List"), std::nullopt);
 
-    auto missing = PeekPrefixFile(prefix.Dir(), "C:\\WINDOWS\\Vantorel.dat");
+    auto missing = PeekPrefixFile(prefix.Dir(), "C:\\WINDOWS\\Vantorel.dat", 4);
     ASSERT_TRUE(missing);
     EXPECT_FALSE(*missing);
     EXPECT_FALSE(std::filesystem::exists(prefix.DataFile()));
     WriteFile(prefix.DataFile(), "record");
-    auto found = PeekPrefixFile(prefix.Dir(), "C:\\WINDOWS\\Vantorel.dat");
+    auto found = PeekPrefixFile(prefix.Dir(), "C:\\WINDOWS\\Vantorel.dat", 4);
     ASSERT_TRUE(found && *found);
-    EXPECT_EQ(**found, "record");
+    EXPECT_EQ(**found, "reco"); // no more than was asked for
     // The prefix the program works on is left as it was.
     EXPECT_EQ(PrefixDir(), prefix.Dir());
 }
