@@ -29,10 +29,6 @@ void LoadServerData() {
         // Nothing is reported to the player: the catalogue shows what could be read.
         if (auto read = file.OpenAndRead(&ServerData, ServerRecordSize); !read) {
             platform::ReportReason(std::string("Cannot open file ") + ServerFilePath, read.Error());
-        } else if (file.ReadOnly()) {
-            platform::ReportReason(std::string("Cannot save file ") + ServerFilePath +
-                                       ", which can only be read",
-                                   *file.ReadOnly());
         }
         if (file.Held()) {
             ServerFile.State = TFileState::Open;
@@ -85,9 +81,12 @@ bool SaveServerData() {
     auto saved = ServerFile.File->Replace(&ServerData, ServerRecordSize);
     ServerFile.State = ServerFile.File->Held() ? TFileState::Open : TFileState::BoundClosed;
     if (!saved) {
-        ServerFile.SaveFailure =
+        std::string failure =
             "Cannot save file " + ServerFile.DosPath + ": " + saved.Error().Text();
-        platform::ReportReason("Cannot save file " + ServerFile.DosPath, saved.Error());
+        if (ServerFile.SaveFailure != failure) { // the same one not yet told is told once
+            platform::ReportReason("Cannot save file " + ServerFile.DosPath, saved.Error());
+        }
+        ServerFile.SaveFailure = std::move(failure);
         return false;
     }
     ServerFile.OnDisk = ServerData;
