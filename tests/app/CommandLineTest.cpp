@@ -682,6 +682,32 @@ TEST(CommandLineTest, PlainOutputShowsControlCharactersEscaped) {
     EXPECT_EQ(std::count(prefixes.Out.begin(), prefixes.Out.end(), '\n'), 1) << prefixes.Out;
 }
 
+// A window open on GX, then a command chooses X-Force: the window shows it without being
+// touched, and its next change keeps it.
+TEST(CommandLineTest, TheWindowShowsWhatACommandWroteAndChangesThat) {
+    MainFormFixture window;
+    SettingGX(window.Prefix());
+    window.Start();
+    ASSERT_EQ(window.Status().toStdString(), "Current Server - GX");
+    Ran ran = Vantorel({"--choose", "X-Force"});
+    ASSERT_EQ(ran.Status, 0) << ran.Err;
+    // QTRY_* would end the test quietly: gtest does not see QTest's failures.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.Status() == "Current Server - X-Force"; }))
+        << window.Status().toStdString();
+    EXPECT_EQ(window.CheckedItems(), std::vector<int>{3});
+
+    window.Click(window.Form().BtnAdd);
+    window.Form().NameBox->setText("FromA");
+    window.Form().IPbox->setText("192.0.2.1");
+    window.Click(window.Form().BtnOk);
+    TServerData onDisk = window.OnDisk();
+    EXPECT_EQ(onDisk.CurrentServer.str(), "X-Force");
+    EXPECT_EQ(onDisk.ServerNames[5].str(), "FromA");
+    EXPECT_EQ(window.SettingOnDisk(), defaults::XForceIPs);
+    EXPECT_EQ(window.Status().toStdString(), "Current Server - X-Force");
+    EXPECT_TRUE(window.Errors.empty());
+}
+
 // Paths are bytes: one that is no UTF-8 names the folder it names, and an error shows each
 // path as it is on disk, once.
 TEST(CommandLineTest, PathsAreTakenAndShownAsTheyAreOnDisk) {
