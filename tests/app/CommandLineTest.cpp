@@ -415,9 +415,10 @@ TEST(CommandLineTest, LaunchDoesWhatTheButtonDoesAndSaysTheStatus) {
     EXPECT_EQ(started.Status, 0) << started.Err;
     EXPECT_EQ(started.Out, "Current Server - Battle.net (Default)\n");
     EXPECT_EQ(Record(fixture.Prefix().DataFile()).GamePath.str(), "C:\\Starcraft.exe");
-    QTRY_VERIFY(fs::exists(fixture.Prefix().Dir() / "wine.log"));
-    QTRY_COMPARE(QString::fromStdString(ReadFile(fixture.Prefix().Dir() / "wine.log")),
-                 QString("C:\\Starcraft.exe\n"));
+    // QTRY_* would end the test quietly: gtest does not see QTest's failures.
+    const fs::path log = fixture.Prefix().Dir() / "wine.log";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadFile(log) == "C:\\Starcraft.exe\n"; }))
+        << (fs::exists(log) ? ReadFile(log) : "no wine.log");
 }
 
 // Every entry under the folder with its kind, size and change time.
@@ -691,7 +692,6 @@ TEST(CommandLineTest, TheWindowShowsWhatACommandWroteAndChangesThat) {
     ASSERT_EQ(window.Status().toStdString(), "Current Server - GX");
     Ran ran = Vantorel({"--choose", "X-Force"});
     ASSERT_EQ(ran.Status, 0) << ran.Err;
-    // QTRY_* would end the test quietly: gtest does not see QTest's failures.
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.Status() == "Current Server - X-Force"; }))
         << window.Status().toStdString();
     EXPECT_EQ(window.CheckedItems(), std::vector<int>{3});
