@@ -58,10 +58,11 @@ bool ReloadServerDataIfReplaced() {
         return false;
     }
     TServerData now{};
-    if (!ServerFile.File->OpenAndRead(&now, ServerRecordSize)) {
+    auto read = ServerFile.File->OpenAndRead(&now, ServerRecordSize);
+    ServerFile.State = ServerFile.File->Held() ? TFileState::Open : TFileState::BoundClosed;
+    if (!read) {
         return false; // gone or unreadable: the next save puts ours back
     }
-    ServerFile.State = ServerFile.File->Held() ? TFileState::Open : TFileState::BoundClosed;
     if (SameRecord(now, ServerFile.OnDisk)) {
         return false;
     }
