@@ -3,7 +3,6 @@
 #include "platform/FileDescriptor.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -19,10 +18,6 @@ std::string SystemError::Text() const {
 
 SystemError LastError(std::string operation, std::string path) {
     return SystemError{std::move(operation), std::move(path), errno, {}};
-}
-
-void ReportReason(const std::string& context, const SystemError& error) {
-    std::fprintf(stderr, "Vantorel: %s: %s\n", context.c_str(), error.Text().c_str());
 }
 
 void FileDescriptor::Reset(int fd) {

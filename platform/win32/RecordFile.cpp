@@ -151,7 +151,8 @@ struct RecordFile::HeldFile {
     HANDLE Handle;
 };
 
-RecordFile::RecordFile(std::string_view dosPath) : dosPath_(dosPath) {
+// The DOS path is the host path; there is no machine to set up.
+RecordFile::RecordFile(std::string_view dosPath) : dosPath_(dosPath), host_(dosPath_) {
     RemoveStaleTemporaries(dosPath_);
 }
 
@@ -183,15 +184,14 @@ Result<void> RecordFile::CreateEmpty() const {
 
 Result<void> RecordFile::OpenAndRead(void* record, std::size_t size) {
     Close();
+    readOnly_.reset();
     auto file = OpenDataFile(dosPath_, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, "open");
     if (file) {
         held_ = std::make_unique<HeldFile>(*file);
         return ReadInto(*file, dosPath_, record, size);
     }
-    if (file.Error().Errno != ERROR_ACCESS_DENIED && file.Error().Errno != ERROR_WRITE_PROTECT) {
-        return file.Error(); // no file, or none that may be read: nothing is read
-    }
-    // A file we may not write still holds the user's catalogue: read it all the same.
+    // A file we may not write, for whatever reason (its read-only mark, its rights, a
+    // read-only disk), still holds the user's catalogue: read it all the same.
     auto readOnly = OpenDataFile(dosPath_, GENERIC_READ, OPEN_EXISTING, "open");
     if (!readOnly) {
         return readOnly.Error();
@@ -200,7 +200,8 @@ Result<void> RecordFile::OpenAndRead(void* record, std::size_t size) {
     if (auto read = ReadInto(reader.Handle, dosPath_, record, size); !read) {
         return read;
     }
-    return file.Error();
+    readOnly_ = file.Error();
+    return {};
 }
 
 // The new record goes to a temporary file written through to the disk and flushed, which

@@ -1,6 +1,5 @@
 #include "platform/Result.h"
 
-#include <cstdio>
 #include <windows.h>
 
 namespace platform {
@@ -33,10 +32,6 @@ std::string SystemError::Text() const {
 
 SystemError LastError(std::string operation, std::string path) {
     return SystemError{std::move(operation), std::move(path), static_cast<int>(GetLastError()), {}};
-}
-
-void ReportReason(const std::string& context, const SystemError& error) {
-    std::fprintf(stderr, "Vantorel: %s: %s\n", context.c_str(), error.Text().c_str());
 }
 
 } // namespace platform

@@ -2,13 +2,17 @@
 #include "catalog/Catalog.h"
 #include "catalog/DefaultServers.h"
 #include "catalog/ServerData.h"
+#include "platform/RecordFile.h"
 #include "support/TempPrefix.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 // The data file through the platform's interface, the same on Linux and on Windows.
 namespace {
@@ -116,6 +120,71 @@ TEST_F(ServerDataFileTest, CloseServerFileClosesOnlyAnOpenFile) {
     CloseServerFile();
     EXPECT_EQ(ServerFile.State, TFileState::Closed);
     EXPECT_FALSE(ServerFile.File->Held());
+}
+
+// Another writer (a second window, a command) replaced the file since it was read: each
+// change is made to what the file holds now, and keeps what that writer stored.
+TEST_F(ServerDataFileTest, EveryChangeIsMadeToTheFileAsItIsNow) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> names;
+        std::string current;
+    } cases[] = {
+        {"add",
+         [] { AddServer("FromA", "192.0.2.1"); },
+         {"Battle.net (Default)", "GamePulse", "GX", "X-Force", "FromB", "FromA"},
+         "X-Force"},
+        {"replace",
+         [] { ReplaceServer(2, "Renamed", "192.0.2.2"); },
+         {"Battle.net (Default)", "Renamed", "GX", "X-Force", "FromB"},
+         "X-Force"},
+        {"delete",
+         [] { DeleteServer(2); },
+         {"Battle.net (Default)", "GX", "X-Force", "FromB"},
+         "X-Force"},
+        {"choose",
+         [] { ChooseServer(5); },
+         {"Battle.net (Default)", "GamePulse", "GX", "X-Force", "FromB"},
+         "FromB"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(prefix.DataFile());
+        LoadServerData();
+        ServerData.CurrentServer = "GX"; // as found from the game's setting, not saved
+        // The other writer's save, as another copy of the program makes it.
+        TServerData theirs{};
+        std::memcpy(&theirs, FactoryImage().data(), sizeof theirs);
+        theirs.ServerNames[5] = "FromB";
+        theirs.ServerIPs[5] = "192.0.2.5";
+        theirs.CurrentServer = "X-Force";
+        platform::RecordFile other(ServerFilePath);
+        ASSERT_TRUE(other.Replace(&theirs, sizeof theirs)) << c.what;
+
+        c.change();
+        EXPECT_FALSE(TakeSaveFailure()) << c.what;
+        LoadServerData(); // what the next start reads
+        std::vector<std::string> names;
+        for (int slot = 1; slot <= CountListedServers(); ++slot) {
+            names.push_back(ServerData.ServerNames[slot].str());
+        }
+        EXPECT_EQ(names, c.names) << c.what;
+        EXPECT_EQ(ServerData.CurrentServer.str(), c.current) << c.what;
+        CloseServerFile();
+    }
+}
+
+// Only a file that holds something new is read again: what this program holds in memory
+// and has not saved (the current entry found from the game's setting) stays.
+TEST_F(ServerDataFileTest, AFileWrittenAgainWithTheSameRecordIsNotReadAgain) {
+    LoadServerData();
+    ServerData.CurrentServer = "GX";
+    WriteFile(prefix.DataFile(), FactoryImage());
+    EXPECT_FALSE(ReloadServerDataIfReplaced());
+    EXPECT_EQ(ServerData.CurrentServer.str(), "GX");
+    fs::remove(prefix.DataFile());
+    EXPECT_FALSE(ReloadServerDataIfReplaced()); // gone: the next save puts it back
+    EXPECT_EQ(CountListedServers(), 4);
 }
 
 } // namespace
