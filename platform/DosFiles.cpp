@@ -141,6 +141,14 @@ bool DosFileExists(std::string_view dosPath) {
     return host && HostFileExists(*host);
 }
 
+Result<void> CheckDosFileTrusted(std::string_view dosPath) {
+    auto host = wine::MapDosPath(dosPath);
+    if (!host) {
+        return SystemError{"find", std::string(dosPath), ENOENT, {}};
+    }
+    return CheckTrustedPath(*host);
+}
+
 TFolderScanner::TFolderScanner() : buffer_(kEntryBuffer) {
     std::vector<fs::path> excluded = {"/dev", "/proc", "/sys"};
     if (auto prefix = wine::PrefixDir()) {
@@ -208,21 +216,32 @@ TFolderScanner::Scan TFolderScanner::ScanFolder(const FolderLocation& folder,
         // A folder that cannot be read can still be passed through to a file named exactly.
         Scan scan;
         scan.Outcome = TScanOutcome::Unlistable;
-        scan.FileFound = HostFileExists(folder.Host / fileNameHost_);
+        std::string file = (folder.Host / fileNameHost_).string();
+        scan.FileFound = HostFileExists(file) && Trusted(file);
         return scan;
     }
-    return Read(std::move(fd), std::nullopt, false);
+    return Read(std::move(fd), std::nullopt, false, folder.Host.string());
+}
+
+bool TFolderScanner::Trusted(const std::string& hostFile) {
+    auto trusted = trust_.CheckPath(hostFile);
+    if (!trusted) {
+        ReportReason("Passed over " + hostFile + ", as another user could have put it there",
+                     trusted.Error());
+    }
+    return static_cast<bool>(trusted);
 }
 
 TFolderScanner::Scan TFolderScanner::ScanSubfolder(const Scan& parent, const Subfolder& sub,
                                                    std::string_view fileName) {
     SetFileName(fileName);
     const int parentFd = parent.Folder.Get();
+    std::string host = parent.Host + '/' + sub.HostName;
     // Links are followed, as Wine follows them; a link to no folder fails here.
     FileDescriptor fd(
         openat(parentFd, sub.HostName.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Valid()) {
-        return Read(std::move(fd), parent.Device, true);
+        return Read(std::move(fd), parent.Device, true, std::move(host));
     }
     Scan scan;
     if (errno != EACCES) {
@@ -232,18 +251,19 @@ TFolderScanner::Scan TFolderScanner::ScanSubfolder(const Scan& parent, const Sub
     struct stat st {};
     if (!path.Valid() || fstat(path.Get(), &st) != 0 ||
         excluded_.count({st.st_dev, st.st_ino}) != 0 ||
-        (st.st_dev != parent.Device && IsPseudoFileSystem(path.Get(), st.st_dev))) {
+        (st.st_dev != parent.Device && IsPseudoFileSystem(path.Get(), st.st_dev)) ||
+        trust_.WhyNotTrusted(st)) {
         return scan;
     }
     scan.Outcome = TScanOutcome::Unlistable;
     struct stat file {};
-    scan.FileFound =
-        fstatat(path.Get(), fileNameHost_.c_str(), &file, 0) == 0 && !S_ISDIR(file.st_mode);
+    scan.FileFound = fstatat(path.Get(), fileNameHost_.c_str(), &file, 0) == 0 &&
+                     !S_ISDIR(file.st_mode) && Trusted(host + '/' + fileNameHost_);
     return scan;
 }
 
 TFolderScanner::Scan TFolderScanner::Read(FileDescriptor folder, std::optional<dev_t> parentDevice,
-                                          bool isSubfolder) {
+                                          bool isSubfolder, std::string host) {
     Scan scan;
     const int fd = folder.Get();
     struct stat self {};
@@ -257,6 +277,11 @@ TFolderScanner::Scan TFolderScanner::Read(FileDescriptor folder, std::optional<d
         return scan;
     }
     if (isSubfolder && (DosAttributes(fd) & (kHidden | kSystem)) != 0) {
+        return scan;
+    }
+    // Another user's folder (their home, their prefix and the drives it links to), or one
+    // others may write: nothing found under it could be taken.
+    if (trust_.WhyNotTrusted(self)) {
         return scan;
     }
     if (!entered_.insert({self.st_dev, self.st_ino}).second) {
@@ -291,9 +316,11 @@ TFolderScanner::Scan TFolderScanner::Read(FileDescriptor folder, std::optional<d
                      });
     }
     // The path is looked up as Wine looks it up.
+    scan.Host = std::move(host);
     if (auto chosen = wine::CaseTwinWineTakes(sameName, fileNameHost_)) {
         struct stat st {};
-        scan.FileFound = fstatat(fd, chosen->c_str(), &st, 0) == 0 && !S_ISDIR(st.st_mode);
+        scan.FileFound = fstatat(fd, chosen->c_str(), &st, 0) == 0 && !S_ISDIR(st.st_mode) &&
+                         Trusted(scan.Host + '/' + *chosen);
     }
     if (!scan.FileFound) {
         ListSubfolders(fd, candidates, scan);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/FileDescriptor.h"
+#include "platform/Result.h"
+#include "platform/TrustedPath.h"
 
 #include <filesystem>
 #include <map>
@@ -19,6 +21,10 @@ namespace platform {
 // The DOS path names an entry that is not a folder: found by stat alone, never opened.
 bool DosFileExists(std::string_view dosPath);
 
+// Whether the file the DOS path names is safely this user's to run (CheckTrustedPath on the
+// host path it maps to); the error says whose it is or who else may change it.
+Result<void> CheckDosFileTrusted(std::string_view dosPath);
+
 // Where a search starts, as the scanner finds it; opaque to its callers.
 struct FolderLocation {
     std::filesystem::path Host;
@@ -31,7 +37,10 @@ struct FolderLocation {
 // over, links are followed and dangling ones left out. A subfolder is entered only when the
 // name the "A" calls give it leads back to it under Wine: one with a character that
 // Windows-1252 cannot hold ("?ar"), or a look-alike that names another entry or none, is
-// not, so that a path found always names the file that was found.
+// not, so that a path found always names the file that was found. Only what this user or
+// root alone can change is taken: a folder that fails TTrustCheck is not entered, as nothing
+// under it could pass, and a file found is taken only when its whole path passes (a link on
+// the way may lead anywhere); one that does not is passed over, with why on standard error.
 class TFolderScanner {
 public:
     TFolderScanner();
@@ -51,6 +60,7 @@ public:
         std::vector<Subfolder> Subfolders;
         FileDescriptor Folder; // open while the subfolders are searched
         dev_t Device = 0;
+        std::string Host; // the folder's host path, through the links as met
     };
 
     // The folder a DOS path names; empty when its drive does not exist.
@@ -72,10 +82,13 @@ private:
     void SetFileName(std::string_view fileName);
     bool MatchesFileName(std::string_view hostName) const;
     bool IsPseudoFileSystem(int fd, dev_t device);
-    Scan Read(FileDescriptor folder, std::optional<dev_t> parentDevice, bool isSubfolder);
+    Scan Read(FileDescriptor folder, std::optional<dev_t> parentDevice, bool isSubfolder,
+              std::string host);
+    bool Trusted(const std::string& hostFile);
     void ListSubfolders(int fd, std::vector<Entry>& candidates, Scan& scan);
     std::vector<std::string> ListingOrder(int fd);
 
+    TTrustCheck trust_;
     std::set<Identity> entered_;
     std::set<Identity> excluded_;
     std::map<dev_t, bool> pseudo_;
