@@ -208,9 +208,13 @@ TEST(ServerWineTest, AWineAnotherUserCouldHavePlantedIsNeverRun) {
         TempPrefix prefix;
         fs::create_directories(prefix.DriveC() / "windows" / "temp");
         OtherWine planted(prefix.Dir());
+        // The other user's holder must reach its program.
+        fs::permissions(prefix.Dir(), fs::perms::others_exec, fs::perm_options::add);
         HeldServerLock server(prefix.Dir(), planted.bin / "wineserver",
                               c.holderIsOther ? other : geteuid());
         ASSERT_GT(server.Pid(), 0);
+        ASSERT_EQ(fs::read_symlink("/proc/" + std::to_string(server.Pid()) + "/exe"),
+                  planted.bin / "wineserver"); // it holds the lock and runs
         c.plant(platform::wine::ServerDirs(prefix.Dir()).front(), planted);
         std::string tool = platform::wine::ToolWine(prefix.Dir());
         EXPECT_NE(tool, (planted.bin / "wine").string());
