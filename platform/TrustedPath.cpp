@@ -25,12 +25,13 @@ void PushNames(std::vector<std::string>& pending, const fs::path& path) {
 
 } // namespace
 
+TTrustCheck::TTrustCheck() : user_(geteuid()) {}
+
 bool TTrustCheck::GroupIsOnlyUser(gid_t group) {
     auto known = ownGroups_.find(group);
     if (known != ownGroups_.end()) {
         return known->second;
     }
-    const uid_t user = geteuid();
     bool only = false;
     std::vector<char> buffer(16384);
     struct group entry {};
@@ -40,14 +41,14 @@ bool TTrustCheck::GroupIsOnlyUser(gid_t group) {
         bool others = false;
         for (char** name = found->gr_mem; *name != nullptr && !others; ++name) {
             struct passwd* member = getpwnam(*name);
-            others = member == nullptr || member->pw_uid != user;
+            others = member == nullptr || member->pw_uid != user_;
             ++members;
         }
         // Those whose first group it is are members too.
         setpwent();
         while (struct passwd* account = getpwent()) {
             if (account->pw_gid == group) {
-                others = others || account->pw_uid != user;
+                others = others || account->pw_uid != user_;
                 ++members;
             }
         }
@@ -59,7 +60,7 @@ bool TTrustCheck::GroupIsOnlyUser(gid_t group) {
 }
 
 std::optional<std::string> TTrustCheck::WhyNotTrusted(const struct stat& st) {
-    if (st.st_uid != geteuid() && st.st_uid != 0) {
+    if (st.st_uid != user_ && st.st_uid != 0) {
         return "it belongs to user " + std::to_string(st.st_uid) + ", not to this user or root";
     }
     if (S_ISLNK(st.st_mode) || (S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0)) {

@@ -16,6 +16,8 @@ namespace platform {
 
 class TTrustCheck {
 public:
+    TTrustCheck();
+
     // Why an entry (as lstat gives it) could be changed by someone other than this user or
     // root; empty when it cannot. It must belong to this user or root, and may be written by
     // no one else: not by others, and by its group only when that group holds this user
@@ -32,6 +34,7 @@ public:
 private:
     bool GroupIsOnlyUser(gid_t group);
 
+    uid_t user_;
     std::map<gid_t, bool> ownGroups_;
 };
 
