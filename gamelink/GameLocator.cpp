@@ -1,6 +1,7 @@
 #include "gamelink/GameLocator.h"
 
 #include "catalog/ServerData.h"
+#include "platform/Codepage.h"
 #include "platform/DosFiles.h"
 #include "platform/Drives.h"
 #include "platform/Exception.h"
@@ -106,6 +107,8 @@ void LaunchGame(const std::function<void(const std::string&)>& setStatus,
     std::string path = ServerData.GamePath.str();
     if (!Usable(path)) {
         path = FindOnFixedDrives(GameFileName, heartbeat);
+        // The search may take long enough for another writer to change the catalogue.
+        ReloadServerDataIfReplaced();
         // A path cut to the field would name nothing: keep none, and start the one found.
         ServerData.GamePath = path.size() <= decltype(ServerData.GamePath)::Capacity ? path : "";
         SaveServerData();
@@ -115,7 +118,7 @@ void LaunchGame(const std::function<void(const std::string&)>& setStatus,
         return;
     }
     if (auto started = platform::StartProgram(path, heartbeat, watch); !started) {
-        std::string text = "Starcraft could not be started from " + path;
+        std::string text = "Starcraft could not be started from " + platform::AnsiToUtf8(path);
         platform::ReportReason(text, started.Error());
         throw EOSError(text + ": " + started.Error().Text());
     }

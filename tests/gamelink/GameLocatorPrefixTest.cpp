@@ -3,6 +3,7 @@
 #include "gamelink/GameLocator.h"
 #include "platform/DosFiles.h"
 #include "platform/Exception.h"
+#include "platform/RecordFile.h"
 #include "platform/wine/Prefix.h"
 #include "support/RealWine.h"
 #include "support/TempPrefix.h"
@@ -407,6 +408,34 @@ TEST_F(LaunchGameTest, NothingFoundClearsTheSavedPathAndSaysSo) {
     EXPECT_NE(Launched(), "");
 }
 
+// The search can take long: an entry another copy of the program added meanwhile is kept
+// when the path found is saved.
+TEST_F(LaunchGameTest, ASearchSavesItsFindIntoWhatAnotherWriterLeftMeanwhile) {
+    for (int i = 0; i < 600; ++i) {
+        fs::create_directories(C() / ("f" + std::to_string(i)));
+    }
+    Touch(C() / "zz" / "Starcraft.exe"); // listed last, after the first beat
+    bool written = false;
+    auto theirs = [&written] {
+        if (written) {
+            return;
+        }
+        written = true;
+        TServerData record = ServerData;
+        record.ServerNames[5] = "FromB";
+        record.ServerIPs[5] = "192.0.2.5";
+        platform::RecordFile other(ServerFilePath);
+        ASSERT_TRUE(other.Replace(&record, sizeof record));
+    };
+    LaunchGame([](const std::string&) {}, theirs, kShortWatch);
+    ASSERT_TRUE(written);
+    CloseServerFile();
+    LoadServerData(); // what the next start reads
+    EXPECT_EQ(ServerData.GamePath.str(), "C:\\zz\\Starcraft.exe");
+    EXPECT_EQ(ServerData.ServerNames[5].str(), "FromB");
+    EXPECT_NE(Launched(), "");
+}
+
 TEST_F(LaunchGameTest, AFoundPathIsStoredUpTo80CharactersAndStartedWhateverItsLength) {
     // "C:\\S\\" + folder + "\\Starcraft.exe" is the folder's length and 19.
     for (std::size_t length : {80u, 81u, 107u}) {
@@ -593,8 +622,9 @@ TEST(LaunchGameRealWineTest, TheRealWineStartsAFoundGameInAnOddFolderAndRefusesA
     ServerFile = TServerFile{};
     std::string text = LaunchError();
     fs::remove_all(folder);
+    // Said in UTF-8, as every error is, whatever the record's code page.
     EXPECT_EQ(
-        text.rfind("Starcraft could not be started from C:\\G\xe4mes 1.0 (x86)\\Starcraft.exe: "
+        text.rfind("Starcraft could not be started from C:\\G\xc3\xa4mes 1.0 (x86)\\Starcraft.exe: "
                    "run wine: it ended with exit status ",
                    0),
         0u)
