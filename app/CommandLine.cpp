@@ -34,6 +34,10 @@ void Err(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+QString QFromAnsi(std::string_view text) {
+    return QString::fromStdString(FromAnsi(text));
+}
+
 std::string Utf8(const QString& text) {
     return text.toStdString();
 }
@@ -96,33 +100,6 @@ QStringList ArgumentsOf(int argc, char** argv) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
     return arguments;
-}
-
-bool DisplayAvailable() {
-    auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value != nullptr && *value != '\0';
-    };
-    const char* platforms = std::getenv("QT_QPA_PLATFORM");
-    if (platforms == nullptr || *platforms == '\0') {
-        return set("DISPLAY") || set("WAYLAND_DISPLAY");
-    }
-    // The platforms Qt is told to try, each with its options after a colon.
-    for (const QString& entry : QString(platforms).split(';', Qt::SkipEmptyParts)) {
-        QString name = entry.section(':', 0, 0).trimmed();
-        if (name == "xcb") {
-            if (set("DISPLAY")) {
-                return true;
-            }
-        } else if (name.startsWith("wayland")) {
-            if (set("WAYLAND_DISPLAY")) {
-                return true;
-            }
-        } else {
-            return true; // offscreen, vnc, eglfs...: nothing we can check from here
-        }
-    }
-    return false;
 }
 
 CommandLine::CommandLine(const QStringList& arguments) {
@@ -243,12 +220,12 @@ int CommandLine::List() const {
     if (json_) {
         QJsonArray servers;
         for (const TListedServer& entry : listed) {
-            servers.append(QJsonObject{{"name", FromAnsi(entry.Name)},
-                                       {"addresses", FromAnsi(entry.IPs)},
+            servers.append(QJsonObject{{"name", QFromAnsi(entry.Name)},
+                                       {"addresses", QFromAnsi(entry.IPs)},
                                        {"current", entry.Current}});
         }
         PrintJson(QJsonDocument(QJsonObject{{"prefix", QString::fromStdString(PrefixText())},
-                                            {"current", FromAnsi(ServerData.CurrentServer.view())},
+                                            {"current", QFromAnsi(ServerData.CurrentServer.view())},
                                             {"servers", servers}}));
         return 0;
     }

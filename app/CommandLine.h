@@ -41,9 +41,6 @@ private:
 
 QStringList ArgumentsOf(int argc, char** argv);
 
-// Whether the window can be shown: a display for the Qt platform that would be used.
-bool DisplayAvailable();
-
 // What is said, before any window is made, when there is no display.
 inline constexpr const char* NoDisplayText =
     "Vantorel: no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set), so the "

@@ -1,7 +1,8 @@
 #include "app/CommandLine.h"
 #include "app/Startup.h"
+#include "platform/ui/Application.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -11,14 +12,14 @@ int main(int argc, char** argv) {
         QCoreApplication core(argc, argv);
         return commandLine.Run();
     }
-    // Qt would abort without a display; say so before any window is made.
-    if (!DisplayAvailable()) {
+    // The backend would abort without a display; say so before any window is made.
+    if (!platform::ui::DisplayAvailable()) {
         std::fputs(NoDisplayText, stderr);
         return 1;
     }
-    QApplication application(argc, argv);
+    platform::ui::TApplication application(argc, argv);
     PrepareApplication();
     platform::ui::ScopedServices services(ProgramServices());
     auto form = OpenMainForm();
-    return QApplication::exec();
+    return application.Run();
 }

@@ -6,6 +6,7 @@
 #include "catalog/ServerData.h"
 #include "platform/Codepage.h"
 #include "platform/Process.h"
+#include "platform/ui/Application.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -168,7 +169,7 @@ TEST_P(ListTest, PrintsTheWindowsListWithItsCheckMark) {
     std::string shown;
     for (int k = 0; k < Form().ServerList->Count(); ++k) {
         shown += Form().ServerList->Checked(k) ? "* " : "  ";
-        shown += Form().ServerList->ItemText(k).toStdString() + "\t";
+        shown += Form().ServerList->ItemText(k) + "\t";
         shown += platform::AnsiToUtf8(OnDisk().ServerIPs[k + 1].view()) + "\n";
     }
     EXPECT_EQ(shown, GetParam().list);
@@ -216,7 +217,7 @@ TEST_P(ChooseTest, ChangesTheFilesExactlyAsTheWindowDoes) {
     window.Start();
     int index = -1;
     for (int k = 0; k < window.Form().ServerList->Count(); ++k) {
-        if (window.Form().ServerList->ItemText(k).toStdString() == GetParam().name) {
+        if (window.Form().ServerList->ItemText(k) == GetParam().name) {
             index = k;
         }
     }
@@ -331,7 +332,7 @@ TEST(CommandLineTest, DisplayCheckFollowsTheChosenPlatform) {
         ScopedEnv env{{"QT_QPA_PLATFORM", c.platform},
                       {"DISPLAY", c.display},
                       {"WAYLAND_DISPLAY", c.wayland}};
-        EXPECT_EQ(DisplayAvailable(), c.available)
+        EXPECT_EQ(platform::ui::DisplayAvailable(), c.available)
             << c.platform.value_or("-") << " " << c.display.value_or("-") << " "
             << c.wayland.value_or("-");
     }
