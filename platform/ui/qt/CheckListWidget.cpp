@@ -66,8 +66,8 @@ public:
 protected:
     void Apply(TProperty what) override {
         if (what == TProperty::Color) {
-            ApplyBackground(true);  // the rows
-            ApplyBackground(false); // and the space below them
+            ApplyBackground(Native(), Control().Color(), true);  // the rows
+            ApplyBackground(Native(), Control().Color(), false); // and the space below
             return;
         }
         QtPeer::Apply(what);

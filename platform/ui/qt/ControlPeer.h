@@ -8,6 +8,7 @@
 #include <QEnterEvent>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <utility>
 
 namespace platform::ui::qt {
@@ -69,6 +70,22 @@ public:
     virtual QWidget* Widget() const = 0;
 };
 
+// What every peer does with the properties all controls share, written once for all peer
+// types: the widget follows the control.
+void ApplyShared(QWidget& widget, const TControl& control, TProperty what);
+// The text colour for every state of the widget.
+void ApplyTextColor(QWidget& widget, TColor color);
+// The background colour as the window's (filled by Qt) or as the field's (base) colour.
+void ApplyBackground(QWidget& widget, TColor color, bool base);
+// The whole state once, when the widget is new.
+void ApplyAll(QWidget& widget, const TControl& control,
+              const std::function<void(TProperty)>& apply);
+
+// The widget a control of this parent goes into; null for a window of its own.
+QWidget* ParentWidgetOf(const TControl& control);
+void ApplyCursor(QWidget& widget, TCursor cursor);
+
+// A peer owns its widget and hands the control's changes to it.
 template <typename Interface, typename W> class QtPeer : public Interface, public QtControlPeer {
 public:
     QtPeer(TControl& control, W* widget) : control_(control), widget_(widget) {}
@@ -92,107 +109,14 @@ public:
 
 protected:
     TControl& Control() const { return control_; }
-
-    // The whole state once, when the widget is new.
     void ApplyAll() {
-        for (TProperty what :
-             {TProperty::Name, TProperty::Font, TProperty::Color, TProperty::Cursor,
-              TProperty::AccessibleName, TProperty::TabStop, TProperty::Enabled, TProperty::Caption,
-              TProperty::Border, TProperty::Icon, TProperty::Style, TProperty::Bounds}) {
-            Apply(what);
-        }
-        // A control with a parent shows with it; a window waits to be shown. Qt polishes a
-        // widget that is shown explicitly, so only a widget joining a window already on the
-        // screen is: polished before its children come, it would be taken for a leaf.
-        if (QWidget* parent = widget_->parentWidget()) {
-            if (!control_.Visible()) {
-                widget_->setVisible(false);
-            } else if (parent->isVisible()) {
-                widget_->setVisible(true);
-            }
-        }
+        qt::ApplyAll(*widget_, control_, [this](TProperty what) { Apply(what); });
     }
-
-    virtual void Apply(TProperty what);
-    // The text colour for every state of the widget.
-    void ApplyTextColor();
-    void ApplyBackground(bool base);
+    virtual void Apply(TProperty what) { ApplyShared(*widget_, control_, what); }
 
 private:
     TControl& control_;
     QPointer<W> widget_;
 };
-
-// The widget a control of this parent goes into; null for a window of its own.
-QWidget* ParentWidgetOf(const TControl& control);
-void ApplyCursor(QWidget& widget, TCursor cursor);
-
-template <typename Interface, typename W> void QtPeer<Interface, W>::ApplyTextColor() {
-    QPalette palette = widget_->palette();
-    QColor color = ToQColor(control_.FontColor());
-    for (auto role : {QPalette::WindowText, QPalette::Text}) {
-        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            palette.setColor(group, role, color);
-        }
-    }
-    widget_->setPalette(palette);
-}
-
-template <typename Interface, typename W> void QtPeer<Interface, W>::ApplyBackground(bool base) {
-    if (control_.Color() == clNone) {
-        widget_->setAutoFillBackground(false);
-        return;
-    }
-    QPalette palette = widget_->palette();
-    QColor color = ToQColor(control_.Color());
-    palette.setColor(base ? QPalette::Base : QPalette::Window, color);
-    widget_->setPalette(palette);
-    widget_->setAutoFillBackground(!base);
-}
-
-template <typename Interface, typename W> void QtPeer<Interface, W>::Apply(TProperty what) {
-    QWidget& widget = *widget_;
-    switch (what) {
-    case TProperty::Name:
-        widget.setObjectName(ToQString(control_.Name()));
-        break;
-    case TProperty::Bounds:
-        widget.setGeometry(control_.Left(), control_.Top(), control_.Width(), control_.Height());
-        break;
-    case TProperty::Visible:
-        widget.setVisible(control_.Visible());
-        break;
-    case TProperty::Enabled:
-        widget.setEnabled(control_.Enabled());
-        break;
-    case TProperty::Font:
-        widget.setFont(ToQFont(control_.Font()));
-        ApplyTextColor();
-        widget.update();
-        break;
-    case TProperty::Color:
-        ApplyBackground(false);
-        widget.update();
-        break;
-    case TProperty::Cursor:
-        ApplyCursor(widget, control_.Cursor());
-        break;
-    case TProperty::AccessibleName:
-        widget.setAccessibleName(ToQString(control_.AccessibleName()));
-        break;
-    case TProperty::TabStop:
-        if (auto* windowed = dynamic_cast<const TWinControl*>(&control_)) {
-            widget.setFocusPolicy(windowed->TabStop() ? Qt::StrongFocus : Qt::NoFocus);
-        }
-        break;
-    case TProperty::Caption:
-        widget.update();
-        break;
-    case TProperty::Border:
-    case TProperty::Icon:
-    case TProperty::Style:
-        break;
-    }
-}
 
 } // namespace platform::ui::qt

@@ -132,7 +132,7 @@ public:
 protected:
     void Apply(TProperty what) override {
         if (what == TProperty::Color) {
-            ApplyBackground(true); // the field's colour
+            ApplyBackground(Native(), Control().Color(), true); // the field's colour
             return;
         }
         QtPeer::Apply(what);

@@ -102,6 +102,92 @@ void ApplyCursor(QWidget& widget, TCursor cursor) {
     }
 }
 
+void ApplyTextColor(QWidget& widget, TColor color) {
+    QPalette palette = widget.palette();
+    QColor shown = ToQColor(color);
+    for (auto role : {QPalette::WindowText, QPalette::Text}) {
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, role, shown);
+        }
+    }
+    widget.setPalette(palette);
+}
+
+void ApplyBackground(QWidget& widget, TColor color, bool base) {
+    if (color == clNone) {
+        widget.setAutoFillBackground(false);
+        return;
+    }
+    QPalette palette = widget.palette();
+    palette.setColor(base ? QPalette::Base : QPalette::Window, ToQColor(color));
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(!base);
+}
+
+void ApplyShared(QWidget& widget, const TControl& control, TProperty what) {
+    switch (what) {
+    case TProperty::Name:
+        widget.setObjectName(ToQString(control.Name()));
+        break;
+    case TProperty::Bounds:
+        widget.setGeometry(control.Left(), control.Top(), control.Width(), control.Height());
+        break;
+    case TProperty::Visible:
+        widget.setVisible(control.Visible());
+        break;
+    case TProperty::Enabled:
+        widget.setEnabled(control.Enabled());
+        break;
+    case TProperty::Font:
+        widget.setFont(ToQFont(control.Font()));
+        ApplyTextColor(widget, control.FontColor());
+        widget.update();
+        break;
+    case TProperty::Color:
+        ApplyBackground(widget, control.Color(), false);
+        widget.update();
+        break;
+    case TProperty::Cursor:
+        ApplyCursor(widget, control.Cursor());
+        break;
+    case TProperty::AccessibleName:
+        widget.setAccessibleName(ToQString(control.AccessibleName()));
+        break;
+    case TProperty::TabStop:
+        if (auto* windowed = dynamic_cast<const TWinControl*>(&control)) {
+            widget.setFocusPolicy(windowed->TabStop() ? Qt::StrongFocus : Qt::NoFocus);
+        }
+        break;
+    case TProperty::Caption:
+        widget.update();
+        break;
+    case TProperty::Border:
+    case TProperty::Icon:
+    case TProperty::Style:
+        break;
+    }
+}
+
+void ApplyAll(QWidget& widget, const TControl& control,
+              const std::function<void(TProperty)>& apply) {
+    for (TProperty what :
+         {TProperty::Name, TProperty::Font, TProperty::Color, TProperty::Cursor,
+          TProperty::AccessibleName, TProperty::TabStop, TProperty::Enabled, TProperty::Caption,
+          TProperty::Border, TProperty::Icon, TProperty::Style, TProperty::Bounds}) {
+        apply(what);
+    }
+    // A control with a parent shows with it; a window waits to be shown. Qt polishes a
+    // widget that is shown explicitly, so only a widget joining a window already on the
+    // screen is: polished before its children come, it would be taken for a leaf.
+    if (QWidget* parent = widget.parentWidget()) {
+        if (!control.Visible()) {
+            widget.setVisible(false);
+        } else if (parent->isVisible()) {
+            widget.setVisible(true);
+        }
+    }
+}
+
 void CentreOnScreen(QWidget& window) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = window.frameGeometry();
