@@ -1,18 +1,25 @@
 #pragma once
 
-#include <QCommandLineParser>
-#include <QString>
-#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
 
-// The program's command line. Every command but the window runs on a QCoreApplication, so
-// it needs no display, and goes through the same catalogue and game-link routines as the
-// window's handlers.
+namespace CLI {
+class App;
+}
+
+// The program's command line. Every command but the window runs without an application
+// object, so it needs no display, and goes through the same catalogue and game-link
+// routines as the window's handlers.
 class CommandLine {
 public:
     enum class TCommand { Window, List, Choose, Launch, Prefixes, Help, Version, UsageError };
 
     // Parses the arguments (the program's name first); needs no application object.
-    explicit CommandLine(const QStringList& arguments);
+    explicit CommandLine(const std::vector<std::string>& arguments);
+    ~CommandLine();
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
 
     TCommand Command() const { return command_; }
     bool OpensWindow() const { return command_ == TCommand::Window; }
@@ -22,7 +29,7 @@ public:
     void ApplyPrefix() const;
 
     // Runs a command other than the window and returns the exit status: 0 done, 1 failed
-    // (said on standard error), 2 a usage error. A QCoreApplication must exist.
+    // (said on standard error), 2 a usage error.
     int Run() const;
 
 private:
@@ -31,15 +38,16 @@ private:
     int Launch() const;
     int Prefixes() const;
 
-    QCommandLineParser parser_;
+    std::unique_ptr<CLI::App> parser_;
     TCommand command_ = TCommand::Window;
-    QString usageError_;
-    QString prefix_;
-    QString name_;
+    std::string usageError_;
+    std::string prefix_;
+    std::string name_; // UTF-8
     bool json_ = false;
 };
 
-QStringList ArgumentsOf(int argc, char** argv);
+// The words of the command line as the system gives them, the program's name first.
+std::vector<std::string> ArgumentsOf(int argc, char** argv);
 
 // What is said, before any window is made, when there is no display.
 inline constexpr const char* NoDisplayText =

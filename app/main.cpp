@@ -2,14 +2,12 @@
 #include "app/Startup.h"
 #include "platform/ui/Application.h"
 
-#include <QCoreApplication>
 #include <cstdio>
 
 int main(int argc, char** argv) {
     CommandLine commandLine(ArgumentsOf(argc, argv));
     commandLine.ApplyPrefix();
     if (!commandLine.OpensWindow()) {
-        QCoreApplication core(argc, argv);
         return commandLine.Run();
     }
     // The backend would abort without a display; say so before any window is made.

@@ -4,8 +4,6 @@
 # carry them; their targets do not see Qt's include paths either.
 file(GLOB_RECURSE sources "${ROOT}/app/*.h" "${ROOT}/app/*.cpp" "${ROOT}/controls/*.h"
      "${ROOT}/controls/*.cpp")
-# The command line still parses with Qt Core until it moves to CLI11 and nlohmann-json.
-list(FILTER sources EXCLUDE REGEX "/app/(CommandLine\\.(h|cpp)|main\\.cpp)$")
 set(found "")
 foreach(source IN LISTS sources)
     file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*<Q")
