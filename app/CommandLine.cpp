@@ -4,6 +4,7 @@
 #include "app/JsonText.h"
 #include "app/Version.h"
 #include "catalog/Catalog.h"
+#include "catalog/DefaultServers.h"
 #include "catalog/ServerData.h"
 #include "gamelink/GameLocator.h"
 #include "gamelink/GameServerSetting.h"
@@ -36,6 +37,38 @@ void Err(const std::string& text) {
 
 using Json = nlohmann::json;
 
+// A text of the catalogue or of another program's files as plain output shows it: control
+// characters escaped, so that one entry is always one line and nothing reaches the
+// terminal as a command.
+std::string Shown(std::string_view utf8) {
+    static const char* hex = "0123456789abcdef";
+    std::string shown;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        if (c == '\t') {
+            shown += "\\t";
+        } else if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (c < 0x20 || c == 0x7f) {
+            shown += std::string("\\x") + hex[c >> 4] + hex[c & 15];
+        } else if (c == 0xc2 && i + 1 < utf8.size() &&
+                   static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(utf8[i + 1]) <= 0x9f) {
+            auto code = static_cast<unsigned char>(utf8[++i]); // U+0080 to U+009F
+            shown += std::string("\\u00") + hex[code >> 4] + hex[code & 15];
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
+
+std::string ShownAnsi(std::string_view ansi) {
+    return Shown(AnsiToUtf8(ansi));
+}
+
 void PrintJson(const Json& document) {
     Out(IndentedJson(document));
 }
@@ -46,13 +79,9 @@ std::string PrefixText() {
 }
 
 // A save that failed during the command is an error of the command, as the window tells it
-// once the command is done.
+// once the command is done; its reason is on standard error already.
 int EndOfCommand(int status) {
-    if (auto failure = TakeSaveFailure()) {
-        Err(AnsiToUtf8(*failure) + "\n");
-        return 1;
-    }
-    return status;
+    return TakeSaveFailure() ? 1 : status;
 }
 
 // The current entry of a prefix's stored catalogue as the window would find it at start,
@@ -64,9 +93,23 @@ struct StoredState {
     std::string Problem; // why the catalogue could not be read
 };
 
+// The record as stored (none: what the first start would write), its current entry found as
+// at start, with no data file bound: nothing is saved.
+void PeekCatalogue(const fs::path& prefix, const std::optional<std::string>& record) {
+    ServerFile = TServerFile{};
+    ServerData = TServerData{};
+    if (record) {
+        std::memcpy(&ServerData, record->data(), std::min(record->size(), ServerRecordSize));
+    } else {
+        SetDefaultServers();
+    }
+    MatchCurrentServer(
+        platform::wine::PeekStoredSetting(prefix, GameSettingKey, GameSettingValue).value_or(""));
+}
+
 StoredState ReadStoredState(const fs::path& prefix) {
     StoredState state;
-    auto record = platform::wine::PeekPrefixFile(prefix, ServerFilePath);
+    auto record = platform::wine::PeekPrefixFile(prefix, ServerFilePath, ServerRecordSize);
     if (!record) {
         state.Catalogue = true;
         state.Problem = record.Error().Text();
@@ -76,11 +119,7 @@ StoredState ReadStoredState(const fs::path& prefix) {
         return state;
     }
     state.Catalogue = true;
-    ServerFile = TServerFile{};
-    ServerData = TServerData{};
-    std::memcpy(&ServerData, (*record)->data(), std::min((*record)->size(), ServerRecordSize));
-    MatchCurrentServer(
-        platform::wine::PeekStoredSetting(prefix, GameSettingKey, GameSettingValue).value_or(""));
+    PeekCatalogue(prefix, **record);
     EnsureCurrentServer();
     state.Current = AnsiToUtf8(ServerData.CurrentServer.view());
     return state;
@@ -142,7 +181,8 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments)
     CLI::Option* choose =
         parser
             .add_option("--choose", name_,
-                        "Chooses the entry <name>, as ticking it in the window does.")
+                        "Chooses the entry <name>, as ticking it in the window does. A name that "
+                        "differs only in letter case chooses the one entry it matches.")
             ->type_name("<name>")
             ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
     parser.add_flag("--launch", launch, "Starts Starcraft, as the Launch button does.");
@@ -253,15 +293,31 @@ int CommandLine::Run() const {
             break;
         }
     } catch (const std::exception& error) {
-        // The window shows these in its error box; here they end the command.
-        Err(AnsiToUtf8(error.what()) + "\n");
+        // The window shows these in its error box; here they end the command, said once.
+        if (!platform::AlreadySaid(error.what())) {
+            Err(std::string(error.what()) + "\n");
+        }
         return 1;
     }
     return 2;
 }
 
 int CommandLine::List() const {
-    LoadCatalogueForGame();
+    auto prefix = platform::wine::PrefixDir();
+    if (!prefix || !platform::wine::PrefixIsSetUp()) {
+        Err("There is no Wine prefix at " + (prefix ? prefix->string() : PrefixText()) +
+            " to list (" +
+            (prefix ? "it has no system.reg" : "neither WINEPREFIX nor HOME names one") +
+            "). Starting Vantorel once, or running wineboot, makes it.\n");
+        return 1;
+    }
+    auto record = platform::wine::PeekPrefixFile(*prefix, ServerFilePath, ServerRecordSize);
+    if (!record) {
+        Err("Cannot open file " + std::string(ServerFilePath) + ": " + record.Error().Text() +
+            "\n");
+        return 1;
+    }
+    PeekCatalogue(*prefix, *record);
     std::vector<TListedServer> listed = ListServers();
     if (json_) {
         Json servers = Json::array();
@@ -276,7 +332,7 @@ int CommandLine::List() const {
         return 0;
     }
     for (const TListedServer& entry : listed) {
-        Out((entry.Current ? "* " : "  ") + AnsiToUtf8(entry.Name) + "\t" + AnsiToUtf8(entry.IPs) +
+        Out((entry.Current ? "* " : "  ") + ShownAnsi(entry.Name) + "\t" + ShownAnsi(entry.IPs) +
             "\n");
     }
     return 0;
@@ -285,19 +341,38 @@ int CommandLine::List() const {
 int CommandLine::Choose() const {
     LoadCatalogueForGame();
     std::vector<TListedServer> listed = ListServers();
-    std::string wanted = platform::Utf8ToAnsi(name_);
-    for (std::size_t k = 0; k < listed.size(); ++k) {
-        if (listed[k].Name == wanted) {
-            UseServer(static_cast<int>(k) + 1);
-            Out("Current Server - " + AnsiToUtf8(ServerData.CurrentServer.view()) + "\n");
-            return 0;
+    // The name as the catalogue would store it, exactly; one it cannot hold names no entry.
+    std::optional<std::string> wanted = platform::Utf8ToAnsiExact(name_);
+    std::vector<int> sameButCase;
+    for (std::size_t k = 0; wanted && k < listed.size(); ++k) {
+        if (listed[k].Name == *wanted) {
+            sameButCase = {static_cast<int>(k)};
+            break;
         }
+        if (platform::FoldCase(platform::AnsiToUtf16(listed[k].Name)) ==
+            platform::FoldCase(platform::AnsiToUtf16(*wanted))) {
+            sameButCase.push_back(static_cast<int>(k));
+        }
+    }
+    if (sameButCase.size() == 1) {
+        UseServer(sameButCase.front() + 1);
+        Out("Current Server - " + ShownAnsi(ServerData.CurrentServer.view()) + "\n");
+        return 0;
     }
     std::string known;
     for (const TListedServer& entry : listed) {
-        known += "  " + AnsiToUtf8(entry.Name) + "\n";
+        known += "  " + ShownAnsi(entry.Name) + "\n";
     }
-    Err("There is no server named \"" + name_ + "\" in the catalogue of " + PrefixText() +
+    if (sameButCase.size() > 1) {
+        std::string matches;
+        for (int k : sameButCase) {
+            matches += "  " + ShownAnsi(listed[static_cast<std::size_t>(k)].Name) + "\n";
+        }
+        Err("The name \"" + Shown(name_) + "\" matches more than one server of " + PrefixText() +
+            " but for letter case; give one exactly:\n" + matches);
+        return 1;
+    }
+    Err("There is no server named \"" + Shown(name_) + "\" in the catalogue of " + PrefixText() +
         (listed.empty() ? ", which is empty.\n" : ". Its servers are:\n" + known));
     return 1;
 }
@@ -305,8 +380,8 @@ int CommandLine::Choose() const {
 int CommandLine::Launch() const {
     LoadCatalogueForGame();
     EnsureCurrentServer();
-    std::string status = "Current Server - " + AnsiToUtf8(ServerData.CurrentServer.view());
-    LaunchGame([&status](const std::string& text) { status = AnsiToUtf8(text); });
+    std::string status = "Current Server - " + ShownAnsi(ServerData.CurrentServer.view());
+    LaunchGame([&status](const std::string& text) { status = ShownAnsi(text); });
     if (status == GameNotFoundText) {
         Err(status + "\n");
         return 1;
@@ -347,7 +422,8 @@ int CommandLine::Prefixes() const {
                            : !state.Catalogue       ? "no catalogue"
                            : !state.Problem.empty() ? "catalogue unreadable: " + state.Problem
                                                     : "current: " + state.Current;
-        Out(sources + "\t" + found.Wine + "\t" + found.Path.string() + "\t" + what + "\n");
+        Out(Shown(sources) + "\t" + Shown(found.Wine) + "\t" + Shown(found.Path.string()) + "\t" +
+            Shown(what) + "\n");
     }
     if (json_) {
         PrintJson(array);

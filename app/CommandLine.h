@@ -15,7 +15,8 @@ class CommandLine {
 public:
     enum class TCommand { Window, List, Choose, Launch, Prefixes, Help, Version, UsageError };
 
-    // Parses the arguments (the program's name first); needs no application object.
+    // Parses the arguments (the program's name first), taking values as the bytes given: a
+    // path need not be text in any encoding. Needs no application object.
     explicit CommandLine(const std::vector<std::string>& arguments);
     ~CommandLine();
     CommandLine(const CommandLine&) = delete;
@@ -41,8 +42,8 @@ private:
     std::unique_ptr<CLI::App> parser_;
     TCommand command_ = TCommand::Window;
     std::string usageError_;
-    std::string prefix_;
-    std::string name_; // UTF-8
+    std::string prefix_; // bytes, as given
+    std::string name_;   // UTF-8
     bool json_ = false;
 };
 

@@ -216,6 +216,9 @@ void TMainForm::Connect() {
     About1->OnClick = Handler(&TMainForm::About1Click);
     Exit1->OnClick = Handler(&TMainForm::Exit1Click);
     OnClose = Handler(&TMainForm::FormClose);
+    ServerFileWatch.OnChange = [handler = Handler(&TMainForm::ServerFileWatchChange)] {
+        handler(nullptr);
+    };
 }
 
 void TMainForm::SetStatus(const std::string& text) {
@@ -224,6 +227,7 @@ void TMainForm::SetStatus(const std::string& text) {
 
 void TMainForm::FormCreate(TObject*) {
     LoadCatalogueForGame();
+    ServerFileWatch.Watch(ServerFileHostPath());
     RefreshServerList();
 }
 
@@ -244,7 +248,22 @@ void TMainForm::ShowCurrentServer() {
     SetStatus("Current Server - " + FromAnsi(ServerData.CurrentServer.view()));
 }
 
+bool TMainForm::ShowReplacedServerData() {
+    if (!ReloadServerDataIfReplaced()) {
+        return false;
+    }
+    RefreshServerList();
+    return true;
+}
+
+void TMainForm::ServerFileWatchChange(TObject*) {
+    ShowReplacedServerData();
+}
+
 void TMainForm::ServerListClickCheck(TObject*) {
+    if (ShowReplacedServerData()) {
+        return;
+    }
     int selected = ServerList->SelectedIndex();
     for (int k = 0; k < ServerList->Count(); ++k) {
         if (k == selected) {
@@ -275,6 +294,9 @@ void TMainForm::BtnEditClick(TObject*) {
         SetStatus("Can not edit Battle.net");
         return;
     }
+    if (ShowReplacedServerData()) {
+        return;
+    }
     if (int k = ServerList->SelectedIndex(); k >= 0) {
         SetStatus("Edit Starcraft Server");
         NameBox->SetText(FromAnsi(ServerData.ServerNames[k + 1].view()));
@@ -300,6 +322,7 @@ void TMainForm::BtnOkClick(TObject*) {
     if (entryMode_ == TEntryMode::Adding) {
         AddServer(ToAnsi(NameBox->Text()), ToAnsi(IPbox->Text()));
     } else {
+        ShowReplacedServerData();
         int selected = ServerList->SelectedIndex();
         if (selected < 0) {
             // The list was rebuilt under the open panel: there is no entry to replace.
@@ -331,8 +354,12 @@ void TMainForm::BtnDeleteClick(TObject*) {
     std::string question = "Delete " + ServerList->ItemText(k) + "?";
     if (MessageDlg(question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) ==
         TModalResult::mrYes) {
-        DeleteServer(k + 1);
-        RefreshServerList();
+        // A list rebuilt meanwhile, the data file written under it, has no selection.
+        ShowReplacedServerData();
+        if (ServerList->SelectedIndex() == k) {
+            DeleteServer(k + 1);
+            RefreshServerList();
+        }
     }
 }
 
@@ -372,6 +399,7 @@ void TMainForm::Homepage1Click(TObject*) {
 }
 
 void TMainForm::BtnLaunchSCClick(TObject*) {
+    ShowReplacedServerData(); // the game's path as the file holds it now
     WaitPointer wait;
     LaunchGame([this](const std::string& text) { SetStatus(FromAnsi(text)); },
                CurrentServices().SearchHeartbeat);

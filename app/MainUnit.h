@@ -5,6 +5,7 @@
 #include "controls/LinkLbl.h"
 #include "controls/TJpgImg.h"
 #include "platform/ui/CheckListBox.h"
+#include "platform/ui/FileWatch.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Panel.h"
@@ -65,6 +66,7 @@ public:
     void TallowickHomepage1Click(platform::ui::TObject* Sender);
     void Homepage1Click(platform::ui::TObject* Sender);
     void BtnLaunchSCClick(platform::ui::TObject* Sender);
+    void ServerFileWatchChange(platform::ui::TObject* Sender);
 
     void RefreshServerList();
     void ShowCurrentServer();
@@ -77,7 +79,11 @@ private:
     void Connect();
     platform::ui::TNotifyEvent Handler(void (TMainForm::*method)(platform::ui::TObject*));
     void SetStatus(const std::string& text);
+    // When someone else has written the data file since the list was filled, shows what it
+    // holds now and returns true: an entry the user picked may have moved or gone.
+    bool ShowReplacedServerData();
 
     std::unique_ptr<platform::ui::TPopupMenu> popupMenu_;
+    platform::ui::TFileWatch ServerFileWatch;
     TEntryMode entryMode_ = TEntryMode::Adding;
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/ui/Controls.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/Types.h"
 
 #include <memory>
@@ -15,6 +14,7 @@ namespace platform::ui {
 class TApplication;
 class TCheckListBox;
 class TEdit;
+class TFileWatch;
 class TForm;
 class TMenuItem;
 class TPanel;
@@ -59,6 +59,14 @@ public:
     virtual void Popup(int x, int y) = 0;
 };
 
+class TFileWatchPeer {
+public:
+    virtual ~TFileWatchPeer() = default;
+    // Watches the file at the host path instead of the one watched before; an empty path
+    // watches nothing.
+    virtual void Watch(const std::string& hostPath) = 0;
+};
+
 class TApplicationPeer {
 public:
     virtual ~TApplicationPeer() = default;
@@ -79,6 +87,7 @@ std::unique_ptr<TFormPeer> NewFormPeer(TForm& form);
 std::unique_ptr<TEditPeer> NewEditPeer(TEdit& edit);
 std::unique_ptr<TCheckListBoxPeer> NewCheckListBoxPeer(TCheckListBox& list);
 std::unique_ptr<TPopupMenuPeer> NewPopupMenuPeer(TPopupMenu& menu);
+std::unique_ptr<TFileWatchPeer> NewFileWatchPeer(TFileWatch& watch);
 std::unique_ptr<TApplicationPeer> NewApplicationPeer(int& argc, char** argv);
 
 } // namespace backend
