@@ -83,8 +83,16 @@ void QtCanvas::StretchDraw(const TRect& target, const TBitmap& bitmap) {
 }
 
 TSize QtCanvas::TextExtent(const std::string& text) {
-    QSize size = QFontMetrics(ToQFont(Font())).size(0, ToQString(text));
-    return {size.width(), size.height()};
+    return platform::ui::TextExtent(Font(), text);
 }
 
 } // namespace platform::ui::qt
+
+namespace platform::ui {
+
+TSize TextExtent(const TFont& font, const std::string& text) {
+    QSize size = QFontMetrics(qt::ToQFont(font)).size(0, qt::ToQString(text));
+    return {size.width(), size.height()};
+}
+
+} // namespace platform::ui

@@ -1,7 +1,6 @@
 #include "platform/ui/qt/Canvas.h"
 #include "platform/ui/qt/ControlPeer.h"
 
-#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -73,12 +72,3 @@ std::unique_ptr<TControlPeer> NewGraphicControlPeer(TGraphicControl& control) {
 }
 
 } // namespace platform::ui::backend
-
-namespace platform::ui {
-
-TSize TextExtent(const TFont& font, const std::string& text) {
-    QSize size = QFontMetrics(qt::ToQFont(font)).size(0, qt::ToQString(text));
-    return {size.width(), size.height()};
-}
-
-} // namespace platform::ui
