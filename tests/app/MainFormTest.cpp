@@ -596,7 +596,7 @@ TEST_F(MainFormTest, KeyboardOrderSkipsHiddenControls) {
     EXPECT_EQ(W(F().NameBox)->nextInFocusChain(), W(F().IPbox));
 }
 
-TEST_F(MainFormTest, LabelButtonsAndBoxesCarryTheirCaptionsAsAccessibleNames) {
+TEST_F(MainFormTest, ControlsCarryTheirCaptionsAsAccessibleNames) {
     Start();
     const std::pair<TControl*, const char*> named[] = {
         {F().BtnAdd, "Add"},       {F().BtnDelete, "Delete"},
@@ -614,6 +614,13 @@ TEST_F(MainFormTest, LabelButtonsAndBoxesCarryTheirCaptionsAsAccessibleNames) {
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(S(face->text(QAccessible::Name)), name);
     }
+    // A plain label is read as the text it shows, the status line too as it changes.
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(W(F().LblStatus));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->role(), QAccessible::StaticText);
+    EXPECT_EQ(S(status->text(QAccessible::Name)), "Current Server - Battle.net (Default)");
+    ClickCheckBox(2);
+    EXPECT_EQ(S(status->text(QAccessible::Name)), "Current Server - GX");
 }
 
 } // namespace

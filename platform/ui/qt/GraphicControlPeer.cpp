@@ -1,6 +1,8 @@
 #include "platform/ui/qt/Canvas.h"
 #include "platform/ui/qt/ControlPeer.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -44,10 +46,40 @@ private:
     TGraphicControl& graphic_;
 };
 
+// What a screen reader learns of a control without a window: static text, named by its
+// accessible name or else by its caption, as a label reads.
+class GraphicAccessible : public QAccessibleWidget {
+public:
+    explicit GraphicAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override {
+        QString shown = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && shown.isEmpty()) {
+            if (TControl* control = ControlOf(widget())) {
+                shown = ToQString(control->Caption());
+            }
+        }
+        return shown;
+    }
+};
+
+QAccessibleInterface* GraphicAccessibleFactory(const QString&, QObject* object) {
+    if (dynamic_cast<GraphicWidget*>(object) != nullptr) {
+        return new GraphicAccessible(static_cast<QWidget*>(object));
+    }
+    return nullptr;
+}
+
 class GraphicControlPeer : public QtPeer<TControlPeer, GraphicWidget> {
 public:
     explicit GraphicControlPeer(TGraphicControl& control)
         : QtPeer(control, new GraphicWidget(control, ParentWidgetOf(control))) {
+        static const bool registered = [] {
+            QAccessible::installFactory(GraphicAccessibleFactory);
+            return true;
+        }();
+        (void)registered;
         ApplyAll();
     }
 
@@ -56,6 +88,10 @@ protected:
         if (what == TProperty::Color) {
             Native().update(); // the control paints its own background
             return;
+        }
+        if (what == TProperty::Caption && QAccessible::isActive()) {
+            QAccessibleEvent renamed(&Native(), QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&renamed);
         }
         QtPeer::Apply(what);
     }
