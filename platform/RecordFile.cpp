@@ -1,5 +1,6 @@
 #include "platform/RecordFile.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/HostFiles.h"
 #include "platform/wine/Prefix.h"
 
@@ -35,6 +36,10 @@ SystemError NoDrive(const std::string& dosPath) {
 
 } // namespace
 
+struct RecordFile::HeldFile {
+    FileDescriptor Fd;
+};
+
 RecordFile::RecordFile(std::string_view dosPath) : dosPath_(dosPath) {
     if (auto ready = wine::EnsurePrefixSetUp(); !ready) {
         setupProblem_ = ready.Error();
@@ -43,6 +48,18 @@ RecordFile::RecordFile(std::string_view dosPath) : dosPath_(dosPath) {
     if (!host_.empty()) {
         RemoveStaleTemporaries(host_);
     }
+}
+
+RecordFile::~RecordFile() = default;
+RecordFile::RecordFile(RecordFile&& other) noexcept = default;
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept = default;
+
+void RecordFile::Close() {
+    held_.reset();
+}
+
+bool RecordFile::Held() const {
+    return held_ && held_->Fd.Valid();
 }
 
 bool RecordFile::Exists() const {
@@ -61,7 +78,7 @@ Result<void> RecordFile::CreateEmpty() const {
 }
 
 Result<void> RecordFile::OpenAndRead(void* record, std::size_t size) {
-    held_.Reset();
+    Close();
     readOnly_.reset();
     if (host_.empty()) {
         return NoDrive(dosPath_);
@@ -69,7 +86,7 @@ Result<void> RecordFile::OpenAndRead(void* record, std::size_t size) {
     auto file = OpenRegularFile(host_, O_RDWR);
     if (file) {
         auto read = ReadInto(file->Get(), host_, record, size);
-        held_ = std::move(*file);
+        held_ = std::make_unique<HeldFile>(HeldFile{std::move(*file)});
         return read;
     }
     // A file we may not write, for whatever reason (its mode, an immutable flag, a read-only
@@ -86,7 +103,7 @@ Result<void> RecordFile::OpenAndRead(void* record, std::size_t size) {
 }
 
 Result<void> RecordFile::Replace(const void* record, std::size_t size) {
-    held_.Reset();
+    Close();
     if (host_.empty()) {
         return NoDrive(dosPath_);
     }
@@ -99,7 +116,7 @@ Result<void> RecordFile::Replace(const void* record, std::size_t size) {
         ReportReason("holding " + dosPath_ + " open", reopened.Error());
         return {};
     }
-    held_ = std::move(*reopened);
+    held_ = std::make_unique<HeldFile>(HeldFile{std::move(*reopened)});
     return {};
 }
 
