@@ -2,15 +2,14 @@
 
 #include "platform/Codepage.h"
 
-#include <QString>
 #include <string>
 #include <string_view>
 
-// The record's texts are Windows-1252 bytes; Qt's are Unicode.
-inline QString FromAnsi(std::string_view text) {
-    return QString::fromStdString(platform::AnsiToUtf8(text));
+// The record's texts are Windows-1252 bytes; the components' are UTF-8.
+inline std::string FromAnsi(std::string_view text) {
+    return platform::AnsiToUtf8(text);
 }
 
-inline std::string ToAnsi(const QString& text) {
-    return platform::Utf8ToAnsi(text.toStdString());
+inline std::string ToAnsi(const std::string& text) {
+    return platform::Utf8ToAnsi(text);
 }

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/AnsiText.h"
+#include "app/JsonText.h"
 #include "app/Version.h"
 #include "catalog/Catalog.h"
 #include "catalog/DefaultServers.h"
@@ -13,10 +14,9 @@
 #include "platform/PrefixDiscovery.h"
 #include "platform/wine/Prefix.h"
 
-#include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,9 +35,7 @@ void Err(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-std::string Utf8(const QString& text) {
-    return text.toStdString();
-}
+using Json = nlohmann::json;
 
 // A text of the catalogue or of another program's files as plain output shows it: control
 // characters escaped, so that one entry is always one line and nothing reaches the
@@ -71,8 +69,8 @@ std::string ShownAnsi(std::string_view ansi) {
     return Shown(AnsiToUtf8(ansi));
 }
 
-void PrintJson(const QJsonDocument& document) {
-    Out(document.toJson(QJsonDocument::Indented).toStdString());
+void PrintJson(const Json& document) {
+    Out(IndentedJson(document));
 }
 
 std::string PrefixText() {
@@ -129,125 +127,124 @@ StoredState ReadStoredState(const fs::path& prefix) {
 
 } // namespace
 
-QStringList ArgumentsOf(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
-    return arguments;
-}
-
-bool DisplayAvailable() {
-    auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value != nullptr && *value != '\0';
-    };
-    const char* platforms = std::getenv("QT_QPA_PLATFORM");
-    if (platforms == nullptr || *platforms == '\0') {
-        return set("DISPLAY") || set("WAYLAND_DISPLAY");
-    }
-    // The platforms Qt is told to try, each with its options after a colon.
-    for (const QString& entry : QString(platforms).split(';', Qt::SkipEmptyParts)) {
-        QString name = entry.section(':', 0, 0).trimmed();
-        if (name == "xcb") {
-            if (set("DISPLAY")) {
-                return true;
-            }
-        } else if (name.startsWith("wayland")) {
-            if (set("WAYLAND_DISPLAY")) {
-                return true;
-            }
-        } else {
-            return true; // offscreen, vnc, eglfs...: nothing we can check from here
-        }
-    }
-    return false;
+std::vector<std::string> ArgumentsOf(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
 }
 
 namespace {
 
-// The bytes given as --prefix's value: a path need not be text in any encoding.
-std::optional<std::string> RawPrefix(const std::vector<std::string>& raw) {
-    for (std::size_t i = 1; i < raw.size(); ++i) {
-        const std::string& argument = raw[i];
-        if (argument == "--") {
-            break;
+// What the parser made of the words after the options it knows: an unknown option, or the
+// first word that is no option at all (everything after "--" is such a word).
+std::string LeftOverError(const std::vector<std::string>& leftOver) {
+    bool optionsEnded = false;
+    for (const std::string& word : leftOver) {
+        if (!optionsEnded && word == "--") {
+            optionsEnded = true;
+            continue;
         }
-        if (argument == "--choose") {
-            ++i; // its value, whatever it looks like
-        } else if (argument == "--prefix" && i + 1 < raw.size()) {
-            return raw[i + 1];
-        } else if (argument.starts_with("--prefix=")) {
-            return argument.substr(9);
+        if (!optionsEnded && word.size() > 1 && word[0] == '-') {
+            std::string name = word.substr(word.find_first_not_of('-'));
+            return "Unknown option '" + name.substr(0, name.find('=')) + "'.";
         }
+        return "Unexpected argument '" + word + "'.";
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
 
-CommandLine::CommandLine(const QStringList& arguments,
-                         const std::vector<std::string>& rawArguments) {
-    QCoreApplication::setApplicationName("vantorel");
-    QCoreApplication::setApplicationVersion(VersionText);
-    parser_.setApplicationDescription(
-        "Picks the server Starcraft connects to, in a Wine prefix.\n"
-        "Without a command it opens the window; every command works without a display.");
-    const QCommandLineOption help = parser_.addHelpOption();
-    const QCommandLineOption version = parser_.addVersionOption();
-    const QCommandLineOption prefix(
-        "prefix", "Works on the Wine prefix <dir> (ahead of WINEPREFIX, then ~/.wine).", "dir");
-    const QCommandLineOption list(
-        "list", "Prints the catalogue, one entry a line: '* ' before the current one, the name, "
-                "a tab, the address list.");
-    const QCommandLineOption choose(
-        "choose",
-        "Chooses the entry <name>, as ticking it in the window does. A name that differs only "
-        "in letter case chooses the one entry it matches.",
-        "name");
-    const QCommandLineOption launch("launch", "Starts Starcraft, as the Launch button does.");
-    const QCommandLineOption prefixes(
-        "prefixes", "Lists the Wine prefixes found (Lutris, Bottles, Steam, winetricks, "
-                    "~/.wine) and the current server of each that holds a catalogue.");
-    const QCommandLineOption json("json", "Prints --list or --prefixes as JSON.");
-    parser_.addOptions({prefix, list, choose, launch, prefixes, json});
+CommandLine::CommandLine(const std::vector<std::string>& arguments)
+    : parser_(std::make_unique<CLI::App>(
+          "Picks the server Starcraft connects to, in a Wine prefix.\n"
+          "Without a command it opens the window; every command works without a display.",
+          "vantorel")) {
+    CLI::App& parser = *parser_;
+    // Help and version are options like the others, so that a wrong word wins over them.
+    parser.set_help_flag();
+    parser.allow_extras();
+    bool help = false;
+    bool version = false;
+    bool list = false;
+    bool launch = false;
+    bool prefixes = false;
+    parser.add_flag("-h,-?,--help,--help-all", help, "Displays help on commandline options.");
+    parser.add_flag("-v,--version", version, "Displays version information.");
+    CLI::Option* prefix =
+        parser
+            .add_option("--prefix", prefix_,
+                        "Works on the Wine prefix <dir> (ahead of WINEPREFIX, then ~/.wine).")
+            ->type_name("<dir>")
+            ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    parser.add_flag("--list", list,
+                    "Prints the catalogue, one entry a line: '* ' before the current one, the "
+                    "name, a tab, the address list.");
+    CLI::Option* choose =
+        parser
+            .add_option("--choose", name_,
+                        "Chooses the entry <name>, as ticking it in the window does. A name that "
+                        "differs only in letter case chooses the one entry it matches.")
+            ->type_name("<name>")
+            ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    parser.add_flag("--launch", launch, "Starts Starcraft, as the Launch button does.");
+    parser.add_flag("--prefixes", prefixes,
+                    "Lists the Wine prefixes found (Lutris, Bottles, Steam, winetricks, ~/.wine) "
+                    "and the current server of each that holds a catalogue.");
+    parser.add_flag("--json", json_, "Prints --list or --prefixes as JSON.");
 
-    if (!parser_.parse(arguments)) {
+    // CLI11 wants the words after the program's name, last first.
+    std::vector<std::string> words(arguments.rbegin(), arguments.rend());
+    if (!words.empty()) {
+        words.pop_back();
+    }
+    try {
+        parser.parse(words);
+    } catch (const CLI::ArgumentMismatch& error) {
         command_ = TCommand::UsageError;
-        usageError_ = parser_.errorText();
+        if (prefix->count() > 1 || choose->count() > 1) {
+            usageError_ = "--prefix and --choose are given once each.";
+        } else {
+            std::string what = error.what();
+            usageError_ = "Missing value after '" + what.substr(0, what.find(':')) + "'.";
+        }
+        return;
+    } catch (const CLI::ConversionError& error) {
+        // "--list=x": a value given to an option that takes none.
+        command_ = TCommand::UsageError;
+        std::string what = error.what();
+        std::size_t at = what.find("--");
+        std::string name =
+            at == std::string::npos ? what : what.substr(at, what.find(' ', at) - at);
+        usageError_ = "Unexpected value after '" + name + "'.";
+        return;
+    } catch (const CLI::ParseError& error) {
+        command_ = TCommand::UsageError;
+        std::string what = error.what();
+        usageError_ = what.empty() ? std::string("The options cannot be read.") : what;
         return;
     }
-    if (parser_.isSet(help) || parser_.isSet("help-all")) {
+    if (std::string leftOver = LeftOverError(parser.remaining()); !leftOver.empty()) {
+        command_ = TCommand::UsageError;
+        usageError_ = leftOver;
+        return;
+    }
+    if (help) {
         command_ = TCommand::Help;
         return;
     }
-    if (parser_.isSet(version)) {
+    if (version) {
         command_ = TCommand::Version;
         return;
     }
-    if (!parser_.positionalArguments().isEmpty()) {
-        command_ = TCommand::UsageError;
-        usageError_ = "Unexpected argument '" + parser_.positionalArguments().first() + "'.";
-        return;
-    }
-    if (parser_.values(prefix).size() > 1 || parser_.values(choose).size() > 1) {
-        command_ = TCommand::UsageError;
-        usageError_ = "--prefix and --choose are given once each.";
-        return;
-    }
-    prefix_ = RawPrefix(rawArguments).value_or(parser_.value(prefix).toStdString());
-    if (parser_.isSet(prefix) && prefix_.empty()) {
+    if (prefix->count() > 0 && prefix_.empty()) {
         command_ = TCommand::UsageError;
         usageError_ = "--prefix needs a folder.";
         return;
     }
-    name_ = parser_.value(choose);
-    json_ = parser_.isSet(json);
     int commands = 0;
-    for (const auto& [option, command] :
-         {std::pair{list, TCommand::List}, std::pair{choose, TCommand::Choose},
+    for (const auto& [given, command] :
+         {std::pair{list, TCommand::List}, std::pair{choose->count() > 0, TCommand::Choose},
           std::pair{launch, TCommand::Launch}, std::pair{prefixes, TCommand::Prefixes}}) {
-        if (parser_.isSet(option)) {
+        if (given) {
             command_ = command;
             ++commands;
         }
@@ -260,6 +257,8 @@ CommandLine::CommandLine(const QStringList& arguments,
         usageError_ = "--json goes with --list or --prefixes.";
     }
 }
+
+CommandLine::~CommandLine() = default;
 
 void CommandLine::ApplyPrefix() const {
     if (!prefix_.empty()) {
@@ -274,14 +273,13 @@ int CommandLine::Run() const {
     try {
         switch (command_) {
         case TCommand::Help:
-            Out(Utf8(parser_.helpText()));
+            Out(parser_->help());
             return 0;
         case TCommand::Version:
             Out(std::string("vantorel ") + VersionText + "\n");
             return 0;
         case TCommand::UsageError:
-            Err("vantorel: " + Utf8(usageError_) +
-                "\nTry 'vantorel --help' for more information.\n");
+            Err("vantorel: " + usageError_ + "\nTry 'vantorel --help' for more information.\n");
             return 2;
         case TCommand::List:
             return EndOfCommand(List());
@@ -322,15 +320,15 @@ int CommandLine::List() const {
     PeekCatalogue(*prefix, *record);
     std::vector<TListedServer> listed = ListServers();
     if (json_) {
-        QJsonArray servers;
+        Json servers = Json::array();
         for (const TListedServer& entry : listed) {
-            servers.append(QJsonObject{{"name", FromAnsi(entry.Name)},
-                                       {"addresses", FromAnsi(entry.IPs)},
-                                       {"current", entry.Current}});
+            servers.push_back(Json{{"name", FromAnsi(entry.Name)},
+                                   {"addresses", FromAnsi(entry.IPs)},
+                                   {"current", entry.Current}});
         }
-        PrintJson(QJsonDocument(QJsonObject{{"prefix", QString::fromStdString(PrefixText())},
-                                            {"current", FromAnsi(ServerData.CurrentServer.view())},
-                                            {"servers", servers}}));
+        PrintJson(Json{{"prefix", PrefixText()},
+                       {"current", FromAnsi(ServerData.CurrentServer.view())},
+                       {"servers", servers}});
         return 0;
     }
     for (const TListedServer& entry : listed) {
@@ -344,7 +342,7 @@ int CommandLine::Choose() const {
     LoadCatalogueForGame();
     std::vector<TListedServer> listed = ListServers();
     // The name as the catalogue would store it, exactly; one it cannot hold names no entry.
-    std::optional<std::string> wanted = platform::Utf8ToAnsiExact(name_.toStdString());
+    std::optional<std::string> wanted = platform::Utf8ToAnsiExact(name_);
     std::vector<int> sameButCase;
     for (std::size_t k = 0; wanted && k < listed.size(); ++k) {
         if (listed[k].Name == *wanted) {
@@ -370,12 +368,12 @@ int CommandLine::Choose() const {
         for (int k : sameButCase) {
             matches += "  " + ShownAnsi(listed[static_cast<std::size_t>(k)].Name) + "\n";
         }
-        Err("The name \"" + Shown(name_.toStdString()) + "\" matches more than one server of " +
-            PrefixText() + " but for letter case; give one exactly:\n" + matches);
+        Err("The name \"" + Shown(name_) + "\" matches more than one server of " + PrefixText() +
+            " but for letter case; give one exactly:\n" + matches);
         return 1;
     }
-    Err("There is no server named \"" + Shown(name_.toStdString()) + "\" in the catalogue of " +
-        PrefixText() + (listed.empty() ? ", which is empty.\n" : ". Its servers are:\n" + known));
+    Err("There is no server named \"" + Shown(name_) + "\" in the catalogue of " + PrefixText() +
+        (listed.empty() ? ", which is empty.\n" : ". Its servers are:\n" + known));
     return 1;
 }
 
@@ -397,28 +395,27 @@ int CommandLine::Prefixes() const {
     if (auto named = platform::wine::PrefixDir(); named && !prefix_.empty()) {
         places.Named.insert(places.Named.begin(), {"--prefix", *named});
     }
-    QJsonArray array;
+    Json array = Json::array();
     for (const auto& found : platform::wine::DiscoverPrefixes(places)) {
         StoredState state = found.Exists ? ReadStoredState(found.Path) : StoredState{};
         std::string sources;
-        QJsonArray sourceArray;
+        Json sourceArray = Json::array();
         for (const std::string& source : found.Sources) {
             sources += (sources.empty() ? "" : ", ") + source;
-            sourceArray.append(QString::fromStdString(source));
+            sourceArray.push_back(source);
         }
         if (json_) {
-            QJsonObject entry{{"sources", sourceArray},
-                              {"wine", QString::fromStdString(found.Wine)},
-                              {"path", QString::fromStdString(found.Path.string())},
-                              {"exists", found.Exists},
-                              {"catalogue", state.Catalogue}};
-            entry["current"] = state.Catalogue && state.Problem.empty()
-                                   ? QJsonValue(QString::fromStdString(state.Current))
-                                   : QJsonValue();
+            Json entry{{"sources", sourceArray},
+                       {"wine", found.Wine},
+                       {"path", found.Path.string()},
+                       {"exists", found.Exists},
+                       {"catalogue", state.Catalogue}};
+            entry["current"] =
+                state.Catalogue && state.Problem.empty() ? Json(state.Current) : Json(nullptr);
             if (!state.Problem.empty()) {
-                entry["error"] = QString::fromStdString(state.Problem);
+                entry["error"] = state.Problem;
             }
-            array.append(entry);
+            array.push_back(entry);
             continue;
         }
         std::string what = !found.Exists            ? "no such folder"
@@ -429,7 +426,7 @@ int CommandLine::Prefixes() const {
             Shown(what) + "\n");
     }
     if (json_) {
-        PrintJson(QJsonDocument(array));
+        PrintJson(array);
     }
     return 0;
 }

@@ -1,22 +1,26 @@
 #pragma once
 
-#include <QCommandLineParser>
-#include <QString>
-#include <QStringList>
+#include <memory>
 #include <string>
 #include <vector>
 
-// The program's command line. Every command but the window runs on a QCoreApplication, so
-// it needs no display, and goes through the same catalogue and game-link routines as the
-// window's handlers.
+namespace CLI {
+class App;
+}
+
+// The program's command line. Every command but the window runs without an application
+// object, so it needs no display, and goes through the same catalogue and game-link
+// routines as the window's handlers.
 class CommandLine {
 public:
     enum class TCommand { Window, List, Choose, Launch, Prefixes, Help, Version, UsageError };
 
-    // Parses the arguments (the program's name first); needs no application object. A path
-    // is taken from the bytes given (rawArguments, as main received them), exactly.
-    explicit CommandLine(const QStringList& arguments,
-                         const std::vector<std::string>& rawArguments = {});
+    // Parses the arguments (the program's name first), taking values as the bytes given: a
+    // path need not be text in any encoding. Needs no application object.
+    explicit CommandLine(const std::vector<std::string>& arguments);
+    ~CommandLine();
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
 
     TCommand Command() const { return command_; }
     bool OpensWindow() const { return command_ == TCommand::Window; }
@@ -26,7 +30,7 @@ public:
     void ApplyPrefix() const;
 
     // Runs a command other than the window and returns the exit status: 0 done, 1 failed
-    // (said on standard error), 2 a usage error. A QCoreApplication must exist.
+    // (said on standard error), 2 a usage error.
     int Run() const;
 
 private:
@@ -35,18 +39,16 @@ private:
     int Launch() const;
     int Prefixes() const;
 
-    QCommandLineParser parser_;
+    std::unique_ptr<CLI::App> parser_;
     TCommand command_ = TCommand::Window;
-    QString usageError_;
+    std::string usageError_;
     std::string prefix_; // bytes, as given
-    QString name_;
+    std::string name_;   // UTF-8
     bool json_ = false;
 };
 
-QStringList ArgumentsOf(int argc, char** argv);
-
-// Whether the window can be shown: a display for the Qt platform that would be used.
-bool DisplayAvailable();
+// The words of the command line as the system gives them, the program's name first.
+std::vector<std::string> ArgumentsOf(int argc, char** argv);
 
 // What is said, before any window is made, when there is no display.
 inline constexpr const char* NoDisplayText =

@@ -6,17 +6,19 @@
 #include "controls/TJpgImg.h"
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/FileWatch.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Panel.h"
 
-#include <QAction>
-#include <QMenu>
-#include <QWidget>
+#include <memory>
+#include <string>
 
 // The one window: the server list with its status line, the label-buttons, the entry and
 // about panels over the list, and the popup menu.
-class TMainForm : public QWidget {
+class TMainForm : public platform::ui::TForm {
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    TMainForm();
+    ~TMainForm() override;
 
     // Components, named as the window stores them.
     TFEJpeg* FEJpeg1;
@@ -40,39 +42,34 @@ public:
     platform::ui::TLabel* Label2;
     platform::ui::TLabel* Label3;
     TLinkLabel* LinkLabel1;
-    QMenu* PopupMenu;
-    QAction* ResetServers1;
-    QAction* N2;
-    QAction* TallowickHomepage1;
-    QAction* Homepage1;
-    QAction* About1;
-    QAction* N1;
-    QAction* Exit1;
+    platform::ui::TPopupMenu* PopupMenu;
+    platform::ui::TMenuItem* ResetServers1;
+    platform::ui::TMenuItem* N2;
+    platform::ui::TMenuItem* TallowickHomepage1;
+    platform::ui::TMenuItem* Homepage1;
+    platform::ui::TMenuItem* About1;
+    platform::ui::TMenuItem* N1;
+    platform::ui::TMenuItem* Exit1;
 
-    void FormCreate(QObject* Sender);
-    void FormClose(QObject* Sender);
-    void ServerListClickCheck(QObject* Sender);
-    void BtnAddClick(QObject* Sender);
-    void BtnEditClick(QObject* Sender);
-    void BtnOkClick(QObject* Sender);
-    void BtnCancelClick(QObject* Sender);
-    void BtnDeleteClick(QObject* Sender);
-    void ResetServers1Click(QObject* Sender);
-    void About1Click(QObject* Sender);
-    void BtnAboutOKClick(QObject* Sender);
-    void Exit1Click(QObject* Sender);
-    void TallowickHomepage1Click(QObject* Sender);
-    void Homepage1Click(QObject* Sender);
-    void BtnLaunchSCClick(QObject* Sender);
-    void ServerFileWatchChange(QObject* Sender);
+    void FormCreate(platform::ui::TObject* Sender);
+    void FormClose(platform::ui::TObject* Sender);
+    void ServerListClickCheck(platform::ui::TObject* Sender);
+    void BtnAddClick(platform::ui::TObject* Sender);
+    void BtnEditClick(platform::ui::TObject* Sender);
+    void BtnOkClick(platform::ui::TObject* Sender);
+    void BtnCancelClick(platform::ui::TObject* Sender);
+    void BtnDeleteClick(platform::ui::TObject* Sender);
+    void ResetServers1Click(platform::ui::TObject* Sender);
+    void About1Click(platform::ui::TObject* Sender);
+    void BtnAboutOKClick(platform::ui::TObject* Sender);
+    void Exit1Click(platform::ui::TObject* Sender);
+    void TallowickHomepage1Click(platform::ui::TObject* Sender);
+    void Homepage1Click(platform::ui::TObject* Sender);
+    void BtnLaunchSCClick(platform::ui::TObject* Sender);
+    void ServerFileWatchChange(platform::ui::TObject* Sender);
 
     void RefreshServerList();
     void ShowCurrentServer();
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     enum class TEntryMode { Adding, Editing };
@@ -80,13 +77,13 @@ private:
     void Build();
     void BuildPopupMenu();
     void Connect();
-    platform::ui::TNotifyEvent Handler(void (TMainForm::*method)(QObject*));
-    void SetStatus(const QString& text);
+    platform::ui::TNotifyEvent Handler(void (TMainForm::*method)(platform::ui::TObject*));
+    void SetStatus(const std::string& text);
     // When someone else has written the data file since the list was filled, shows what it
     // holds now and returns true: an entry the user picked may have moved or gone.
     bool ShowReplacedServerData();
 
+    std::unique_ptr<platform::ui::TPopupMenu> popupMenu_;
     platform::ui::TFileWatch ServerFileWatch;
     TEntryMode entryMode_ = TEntryMode::Adding;
-    bool centred_ = false;
 };

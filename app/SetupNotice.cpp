@@ -1,48 +1,56 @@
 #include "app/SetupNotice.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Control.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Services.h"
 
-#include <QCloseEvent>
-#include <QLabel>
-#include <QProgressBar>
-#include <QVBoxLayout>
+#include <algorithm>
 
-TSetupNotice::TSetupNotice(const std::filesystem::path& prefix)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName("SetupNotice");
-    setWindowTitle("Vantorel");
-    setFont(platform::ui::FormFont());
-    auto* layout = new QVBoxLayout(this);
-    auto* text = new QLabel(QStringLiteral("Setting up the Wine prefix in %1\u2026")
-                                .arg(QString::fromStdString(prefix)),
-                            this);
-    text->setObjectName("SetupText");
-    layout->addWidget(text);
-    auto* busy = new QProgressBar(this);
-    busy->setRange(0, 0); // no end known: the bar just moves
-    busy->setTextVisible(false);
-    layout->addWidget(busy);
-    setAccessibleName(text->text());
-}
+using namespace platform::ui;
 
-void TSetupNotice::closeEvent(QCloseEvent* event) {
-    event->ignore();
+namespace {
+
+constexpr int kMargin = 11;
+constexpr int kSpacing = 6;
+constexpr int kBarHeight = 16;
+constexpr int kMinimumWidth = 200;
+
+} // namespace
+
+TSetupNotice::TSetupNotice(const std::filesystem::path& prefix) {
+    SetName("SetupNotice");
+    SetCaption("Vantorel");
+    SetBorderIcons(0);
+    SetBorderStyle(TBorderStyle::bsSingle);
+    OnCloseQuery = [](TObject*, bool& canClose) { canClose = false; };
+    const std::string text = "Setting up the Wine prefix in " + prefix.string() + "\u2026";
+    SetupText = new TLabel(this);
+    SetupText->SetName("SetupText");
+    SetupText->SetCaption(text);
+    TSize extent = TextExtent(SetupText->Font(), text);
+    int width = std::max(extent.Width, kMinimumWidth);
+    SetupText->SetBounds(kMargin, kMargin, width, extent.Height);
+    Busy = new TProgressBar(this);
+    Busy->SetName("Busy");
+    Busy->SetStyle(TProgressBarStyle::pbstMarquee);
+    Busy->SetBounds(kMargin, kMargin + extent.Height + kSpacing, width, kBarHeight);
+    SetAccessibleName(text);
+    // Wine centres its own "being updated" box; ours stands above it, not under it.
+    int clientWidth = width + 2 * kMargin;
+    int clientHeight = Busy->Top() + kBarHeight + kMargin;
+    TRect area = ScreenWorkArea();
+    int left = area.Left + (area.Width() - clientWidth) / 2;
+    int top = area.Top + (area.Height() - clientHeight) / 2 - clientHeight - 48;
+    SetPosition(TPosition::poDesigned);
+    SetBounds(left, top, clientWidth, clientHeight);
 }
 
 ScopedSetupNotice::ScopedSetupNotice()
-    : watcher_(platform::wine::SetUpWatcher{
-          [this](const std::filesystem::path& prefix) {
-              notice_ = std::make_unique<TSetupNotice>(prefix);
-              notice_->adjustSize();
-              platform::ui::CentreOnScreen(*notice_);
-              // Wine centres its own "being updated"
-              // box; ours stands above it, not under it.
-              notice_->move(notice_->x(), notice_->y() - notice_->height() - 48);
-              notice_->show();
-              platform::ui::KeepPainting();
-          },
-          platform::ui::KeepPainting, [this] { notice_.reset(); }}) {}
+    : watcher_(platform::wine::SetUpWatcher{[this](const std::filesystem::path& prefix) {
+                                                notice_ = std::make_unique<TSetupNotice>(prefix);
+                                                notice_->Show();
+                                                KeepPainting();
+                                            },
+                                            KeepPainting, [this] { notice_.reset(); }}) {}
 
 ScopedSetupNotice::~ScopedSetupNotice() = default;

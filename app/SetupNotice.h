@@ -1,19 +1,22 @@
 #pragma once
 
+#include "platform/ui/Form.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressBar.h"
 #include "platform/wine/SetUpWatch.h"
 
-#include <QWidget>
 #include <filesystem>
 #include <memory>
 
 // The small window shown while Wine sets a new prefix up, which takes several seconds
-// before the main window can appear: what is happening, where, and that it is busy.
-class TSetupNotice : public QWidget {
+// before the main window can appear: what is happening, where, and that it is busy. It goes
+// when Wine is done, not before: its close box is refused.
+class TSetupNotice : public platform::ui::TForm {
 public:
     explicit TSetupNotice(const std::filesystem::path& prefix);
 
-protected:
-    void closeEvent(QCloseEvent* event) override; // it goes when Wine is done, not before
+    platform::ui::TLabel* SetupText;
+    platform::ui::TProgressBar* Busy;
 };
 
 // Shows the notice whenever Wine sets the prefix up during its lifetime, keeping it

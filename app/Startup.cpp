@@ -4,12 +4,12 @@
 #include "catalog/ServerData.h"
 #include "platform/ui/Application.h"
 
-#include <QGuiApplication>
-
 void PrepareApplication() {
-    platform::ui::InitializeApplicationLook();
     platform::ui::SetApplicationTitle("Vantorel");
-    QGuiApplication::setDesktopFileName(VANTOREL_APP_ID);
+    if (platform::ui::TApplication* application = platform::ui::Application()) {
+        application->Initialize();
+        application->SetDesktopFileName(VANTOREL_APP_ID);
+    }
 }
 
 platform::ui::Services ProgramServices() {
@@ -24,6 +24,6 @@ std::unique_ptr<TMainForm> OpenMainForm() {
         ScopedSetupNotice notice; // a first start waits for Wine to make the prefix
         platform::ui::Guard([&form] { form->FormCreate(form.get()); });
     }
-    form->show();
+    form->Show();
     return form;
 }

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-// What the program sets up before its window: the look, the title "Vantorel" and the
-// desktop entry its windows belong to.
+// What the program sets up before its window, once the application object is made: the
+// look, the title "Vantorel" and the desktop entry its windows belong to.
 void PrepareApplication();
 
 // The services the program runs with: the platform's own, and a failed save told after the

@@ -1,24 +1,23 @@
 #include "app/CommandLine.h"
 #include "app/Startup.h"
+#include "platform/ui/Application.h"
 
-#include <QApplication>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    CommandLine commandLine(ArgumentsOf(argc, argv), std::vector<std::string>(argv, argv + argc));
+    CommandLine commandLine(ArgumentsOf(argc, argv));
     commandLine.ApplyPrefix();
     if (!commandLine.OpensWindow()) {
-        QCoreApplication core(argc, argv);
         return commandLine.Run();
     }
-    // Qt would abort without a display; say so before any window is made.
-    if (!DisplayAvailable()) {
+    // The backend would abort without a display; say so before any window is made.
+    if (!platform::ui::DisplayAvailable()) {
         std::fputs(NoDisplayText, stderr);
         return 1;
     }
-    QApplication application(argc, argv);
+    platform::ui::TApplication application(argc, argv);
     PrepareApplication();
     platform::ui::ScopedServices services(ProgramServices());
     auto form = OpenMainForm();
-    return QApplication::exec();
+    return application.Run();
 }

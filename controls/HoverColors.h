@@ -1,16 +1,14 @@
 #pragma once
 
 #include "platform/ui/Color.h"
-
-#include <QEnterEvent>
-#include <QWidget>
+#include "platform/ui/Controls.h"
 
 // The hover colours the label-button and the text box share: the text takes ColorEnter
 // while the pointer is over the control and ColorLeave when it leaves. The notifications
 // end here; the parent is not told.
 template <typename Base> class THoverColors : public Base {
 public:
-    explicit THoverColors(QWidget* owner) : Base(owner) {
+    explicit THoverColors(platform::ui::TWinControl* owner) : Base(owner) {
         this->SetCursor(platform::ui::crHandPoint);
     }
 
@@ -22,9 +20,8 @@ public:
     }
     void SetColorEnter(platform::ui::TColor color) { colorEnter_ = color; }
 
-protected:
-    void enterEvent(QEnterEvent*) override { this->SetFontColor(colorEnter_); }
-    void leaveEvent(QEvent*) override { this->SetFontColor(colorLeave_); }
+    void MouseEnter() override { this->SetFontColor(colorEnter_); }
+    void MouseLeave() override { this->SetFontColor(colorLeave_); }
 
 private:
     platform::ui::TColor colorLeave_ = platform::ui::clBlack;

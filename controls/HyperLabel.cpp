@@ -2,4 +2,4 @@
 
 using namespace platform::ui;
 
-THyperLabel::THyperLabel(QWidget* owner) : THoverColors<TLabel>(owner) {}
+THyperLabel::THyperLabel(TWinControl* owner) : THoverColors<TLabel>(owner) {}

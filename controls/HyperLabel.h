@@ -6,5 +6,5 @@
 // A label used as a push button, lime that turns red under the pointer in the window.
 class THyperLabel : public THoverColors<platform::ui::TLabel> {
 public:
-    explicit THyperLabel(QWidget* owner = nullptr);
+    explicit THyperLabel(platform::ui::TWinControl* owner = nullptr);
 };

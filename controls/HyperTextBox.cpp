@@ -2,4 +2,4 @@
 
 using namespace platform::ui;
 
-THyperTextBox::THyperTextBox(QWidget* owner) : THoverColors<TEdit>(owner) {}
+THyperTextBox::THyperTextBox(TWinControl* owner) : THoverColors<TEdit>(owner) {}

@@ -6,5 +6,5 @@
 // A single-line edit box with the hover colours of the label-buttons.
 class THyperTextBox : public THoverColors<platform::ui::TEdit> {
 public:
-    explicit THyperTextBox(QWidget* owner = nullptr);
+    explicit THyperTextBox(platform::ui::TWinControl* owner = nullptr);
 };

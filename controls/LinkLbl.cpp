@@ -2,19 +2,15 @@
 
 #include "platform/ui/Shell.h"
 
-#include <QMouseEvent>
-
 using namespace platform::ui;
 
-TLinkLabel::TLinkLabel(QWidget* owner) : TLabel(owner) {
+TLinkLabel::TLinkLabel(TWinControl* owner) : TLabel(owner) {
     SetVisited(false);
     SetAutoColors(true);
     SetHREF("http://");
     SetColorUnvisited(clBlue);
     SetColorVisited(clPurple);
-    QFont underlined = font();
-    underlined.setUnderline(true);
-    setFont(underlined);
+    Font().SetUnderline(true);
     SetCursor(crHandPoint);
 }
 
@@ -58,9 +54,9 @@ void TLinkLabel::UpdateColor() {
     }
 }
 
-void TLinkLabel::mousePressEvent(QMouseEvent* event) {
-    TLabel::mousePressEvent(event); // the label's own press handling first
-    if (event->button() == Qt::LeftButton) {
+void TLinkLabel::MouseDown(TMouseButton button, int x, int y) {
+    TLabel::MouseDown(button, x, y);
+    if (button == TMouseButton::mbLeft) {
         platform::ui::ShellOpen(href_); // whatever it makes of the target, nothing is told
     }
 }

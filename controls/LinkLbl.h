@@ -8,7 +8,7 @@
 // HREF to the desktop's "open" service.
 class TLinkLabel : public platform::ui::TLabel {
 public:
-    explicit TLinkLabel(QWidget* owner = nullptr);
+    explicit TLinkLabel(platform::ui::TWinControl* owner = nullptr);
 
     // Declared defaults: a property equal to its default is not stored.
     static constexpr bool DefaultAutoColors = true;
@@ -29,8 +29,8 @@ public:
 
     virtual void UpdateColor();
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
+    // The label's own press handling first, then a left press opens HREF.
+    void MouseDown(platform::ui::TMouseButton button, int x, int y) override;
 
 private:
     bool autoColors_ = false;

@@ -11,7 +11,7 @@ void TJPEGProperties::Assign(const TJPEGProperties& other) {
     SetSmoothing(other.Smoothing());
 }
 
-TFEJpeg::TFEJpeg(QWidget* owner) : TImage(owner) {
+TFEJpeg::TFEJpeg(TWinControl* owner) : TImage(owner) {
     properties_ = std::make_unique<TJPEGProperties>();
     properties_->OnChange = [this](std::uint8_t change) { PropertiesChanged(change); };
     updating_ = false;

@@ -52,7 +52,7 @@ private:
 // A picture control that pins its own JPEG display options on whatever JPEG picture it holds.
 class TFEJpeg : public platform::ui::TImage {
 public:
-    explicit TFEJpeg(QWidget* owner = nullptr);
+    explicit TFEJpeg(platform::ui::TWinControl* owner = nullptr);
     ~TFEJpeg() override;
 
     TJPEGProperties& JPEGProperties() { return *properties_; }

@@ -1,10 +1,11 @@
-// The picture reader and the JPEG decoder on the offscreen platform. An input is an
+// The picture reader and the JPEG decoder, drawing through the Qt backend offscreen. An input is an
 // options byte and then a picture's stored form (class name, byte count, JPEG bytes).
 // Whatever the bytes, reading, sizing, decoding and drawing either work or throw
 // EInvalidGraphic; nothing else escapes and nothing crashes.
 #include "fuzz/Check.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/JpegImage.h"
+#include "platform/ui/qt/Canvas.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -63,17 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (static_cast<long long>(width) * height > kMaxDecodedPixels) {
             return 0;
         }
-        const QImage& bitmap = jpeg->Bitmap();
-        FUZZ_CHECK(bitmap.width() == width && bitmap.height() == height);
+        const TBitmap& bitmap = jpeg->Bitmap();
+        FUZZ_CHECK(bitmap.Width() == width && bitmap.Height() == height);
         const bool indexed = jpeg->GrayScale() || jpeg->PixelFormat() == jf8Bit;
-        FUZZ_CHECK(bitmap.format() == (indexed ? QImage::Format_Indexed8 : QImage::Format_RGB888));
+        FUZZ_CHECK(bitmap.PixelFormat() ==
+                   (indexed ? TPixelFormat::pf8bit : TPixelFormat::pf24bit));
         if (indexed) {
-            FUZZ_CHECK(bitmap.colorCount() > 0 && bitmap.colorCount() <= 256);
+            FUZZ_CHECK(!bitmap.Palette().empty() && bitmap.Palette().size() <= 256);
         }
         if ((options & 0x80) != 0) {
-            QImage canvas(64, 64, QImage::Format_RGB32);
-            QPainter painter(&canvas);
-            jpeg->Draw(painter, QRect(0, 0, 64, 64));
+            QImage image(64, 64, QImage::Format_RGB32);
+            QPainter painter(&image);
+            platform::ui::qt::QtCanvas canvas(painter);
+            jpeg->Draw(canvas, TRect{0, 0, 64, 64});
         }
         // A changed option drops the decoded picture and says so once.
         const int changes = pictureChanges;

@@ -8,6 +8,8 @@ packages=(
     libgtest-dev
     qt6-base-dev libgl-dev qt6-wayland
     libjpeg62-turbo-dev
+    # The command line's option parser and JSON writer, header-only.
+    libcli11-dev nlohmann-json3-dev
     # The game is a 32-bit Windows program: wine64 alone cannot start it.
     wine wine64 wine32:i386
     fonts-wine fonts-liberation

@@ -1,36 +1,22 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/Backend.h"
 #include "platform/ui/Services.h"
 
-#include "platform/ui/PixelScaling.h"
-
-#include <QApplication>
-#include <QDialogButtonBox>
-#include <QFontDatabase>
-#include <QMessageBox>
-#include <QProxyStyle>
-#include <QStyleFactory>
 #include <cstdio>
 
 namespace platform::ui {
 namespace {
 
-QString& Title() {
-    static QString title;
+std::string& Title() {
+    static std::string title;
     return title;
 }
 
-class WindowsLookStyle : public QProxyStyle {
-public:
-    WindowsLookStyle() : QProxyStyle(QStyleFactory::create("Windows")) {}
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_DialogButtonLayout) {
-            return QDialogButtonBox::WinLayout;
-        }
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
+TApplication*& Current() {
+    static TApplication* current = nullptr;
+    return current;
+}
 
 void ReportHandlerError(const std::string& message) {
     try {
@@ -42,34 +28,49 @@ void ReportHandlerError(const std::string& message) {
 
 } // namespace
 
-void SetApplicationTitle(const QString& title) {
+TApplication::TApplication(int& argc, char** argv)
+    : peer_(backend::NewApplicationPeer(argc, argv)) {
+    Current() = this;
+}
+
+TApplication::~TApplication() {
+    if (Current() == this) {
+        Current() = nullptr;
+    }
+}
+
+void TApplication::Initialize() {
+    peer_->Initialize();
+}
+
+void TApplication::SetDesktopFileName(const std::string& name) {
+    peer_->SetDesktopFileName(name);
+}
+
+int TApplication::Run() {
+    return peer_->Run();
+}
+
+void TApplication::Terminate() {
+    peer_->Terminate();
+}
+
+TApplication* Application() {
+    return Current();
+}
+
+void SetApplicationTitle(const std::string& title) {
     Title() = title;
 }
-QString ApplicationTitle() {
+
+const std::string& ApplicationTitle() {
     return Title();
 }
 
-void InitializeApplicationLook() {
-    QApplication::setStyle(new WindowsLookStyle);
-    QApplication::setFont(FormFont());
-    PaintEveryWidgetAtScaleOne();
-}
-
-QFont FormFont() {
-    static QString family = [] {
-        int id = QFontDatabase::addApplicationFont("/usr/share/wine/fonts/ms_sans_serif.ttf");
-        QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-        return families.isEmpty() ? QString("Liberation Sans") : families.front();
-    }();
-    QFont font(family);
-    font.setPixelSize(11);
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
-}
-
-QString ErrorBoxText(const std::string& message) {
-    QString text = QString::fromUtf8(message.c_str());
-    if (!text.isEmpty() && text.back() > QChar('.')) {
+std::string ErrorBoxText(const std::string& message) {
+    std::string text = message;
+    // Bytes of UTF-8 beyond ASCII all sort after the full stop, as their characters do.
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') {
         text += '.';
     }
     return text;
@@ -77,12 +78,6 @@ QString ErrorBoxText(const std::string& message) {
 
 void ShowErrorBox(const std::string& message) {
     CurrentServices().ErrorBox(ErrorBoxText(message));
-}
-
-void ShowPlatformErrorBox(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok);
-    box.setFont(FormFont());
-    box.exec();
 }
 
 void Guard(const std::function<void()>& handler) noexcept {

@@ -1,43 +1,42 @@
 #pragma once
 
-#include "platform/ui/Control.h"
+#include "platform/ui/Controls.h"
 
-#include <QListWidget>
+#include <string>
 
 namespace platform::ui {
+
+class TCheckListBoxPeer;
 
 // The platform's check list box: a click on an item's check box selects the item, toggles
 // the mark and raises OnClickCheck; Space on the selected item does the same; a double
 // click selects and raises OnDblClick without toggling; a click on the text only selects.
 // Marks set by the program raise nothing.
-class TCheckListBox : public QListWidget {
+class TCheckListBox : public TWinControl {
 public:
-    explicit TCheckListBox(QWidget* owner = nullptr);
+    explicit TCheckListBox(TWinControl* parent = nullptr);
 
-    int Count() const { return count(); }
-    void AddItem(const QString& text);
+    int Count() const;
+    void AddItem(const std::string& text);
+    void Clear();
     bool Checked(int index) const;
     void SetChecked(int index, bool checked);
-    bool Selected(int index) const;
+    bool Selected(int index) const { return index == ItemIndex(); }
     // The selected item (the list selects one at most); -1 when none is.
-    int SelectedIndex() const;
-    QString ItemText(int index) const;
-    // The check box of an item, in the list's own coordinates: the list's hit test, and
-    // where tests click.
-    QRect CheckRect(int index);
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    int SelectedIndex() const { return ItemIndex(); }
+    std::string ItemText(int index) const;
+
+    // What the user's check and double click do; the backend raises them.
+    virtual void ClickCheck();
+    virtual void DblClick();
 
     TNotifyEvent OnClickCheck;
     TNotifyEvent OnDblClick;
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    void ToggleAndRaise(QListWidgetItem* item);
-    bool swallowRelease_ = false;
+    TCheckListBoxPeer& ListPeer() const;
 };
 
 } // namespace platform::ui

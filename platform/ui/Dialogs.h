@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-#include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace platform::ui {
@@ -13,11 +12,12 @@ enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
 enum class TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel };
 enum class TModalResult { mrYes, mrNo, mrOK, mrCancel };
 
-TModalResult MessageDlg(const QString& text, TMsgDlgType type,
+TModalResult MessageDlg(const std::string& text, TMsgDlgType type,
                         std::initializer_list<TMsgDlgBtn> buttons);
 
 // The platform's own dialog; MessageDlg goes through the services, whose default this is.
-TModalResult PlatformMessageDlg(const QString& text, TMsgDlgType type,
+// Closed by its close box or Escape, it answers mrCancel.
+TModalResult PlatformMessageDlg(const std::string& text, TMsgDlgType type,
                                 const std::vector<TMsgDlgBtn>& buttons);
 
 } // namespace platform::ui

@@ -6,6 +6,8 @@
 
 namespace platform::ui {
 
+class TFileWatchPeer;
+
 // Tells when a file is written or replaced by someone else (another window, a command):
 // OnChange runs from the event loop. A file replaced by renaming another over it is
 // followed, as its folder is watched too; a change in that folder to another file may also
@@ -24,8 +26,7 @@ public:
     std::function<void()> OnChange;
 
 private:
-    class Peer;
-    std::unique_ptr<Peer> peer_;
+    std::unique_ptr<TFileWatchPeer> peer_;
 };
 
 } // namespace platform::ui

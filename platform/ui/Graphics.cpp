@@ -2,12 +2,42 @@
 
 #include "platform/ui/JpegImage.h"
 
-#include <QPainter>
+#include <cstring>
 
 namespace platform::ui {
 
-void TBitmap::Draw(QPainter& painter, const QRect& target) {
-    painter.drawImage(target, image_);
+TBitmap::TBitmap(int width, int height, TPixelFormat format)
+    : width_(width), height_(height), format_(format) {
+    int bytesPerPixel = format == TPixelFormat::pf8bit    ? 1
+                        : format == TPixelFormat::pf24bit ? 3
+                                                          : 4;
+    stride_ = (width * bytesPerPixel + 3) / 4 * 4;
+    pixels_.assign(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height), 0);
+}
+
+TColor TBitmap::Pixel(int x, int y) const {
+    const std::uint8_t* row = ScanLine(y);
+    auto ux = static_cast<std::size_t>(x);
+    switch (format_) {
+    case TPixelFormat::pf8bit: {
+        std::uint32_t entry = palette_.at(row[ux]);
+        return RGBColor(static_cast<int>((entry >> 16) & 0xFF),
+                        static_cast<int>((entry >> 8) & 0xFF), static_cast<int>(entry & 0xFF));
+    }
+    case TPixelFormat::pf24bit:
+        return RGBColor(row[3 * ux], row[3 * ux + 1], row[3 * ux + 2]);
+    case TPixelFormat::pf32bit: {
+        std::uint32_t word = 0;
+        std::memcpy(&word, row + 4 * ux, sizeof word);
+        return RGBColor(static_cast<int>((word >> 16) & 0xFF), static_cast<int>((word >> 8) & 0xFF),
+                        static_cast<int>(word & 0xFF));
+    }
+    }
+    return clBlack;
+}
+
+void TBitmap::Draw(TCanvas& canvas, const TRect& target) {
+    canvas.StretchDraw(target, *this);
 }
 
 void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {

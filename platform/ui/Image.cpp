@@ -2,12 +2,9 @@
 
 #include "platform/ui/Application.h"
 
-#include <QPainter>
-#include <QTimer>
-
 namespace platform::ui {
 
-TImage::TImage(QWidget* owner) : QWidget(owner) {
+TImage::TImage(TWinControl* parent) : TGraphicControl(parent) {
     picture_.OnChange = [this](TPicture* sender) { OwnPictureReaction(sender); };
 }
 
@@ -15,13 +12,19 @@ TImage::~TImage() {
     picture_.OnChange = nullptr;
 }
 
+void TImage::SizeToGraphic() {
+    if (TGraphic* graphic = picture_.Graphic()) {
+        SetBounds(Left(), Top(), graphic->Width(), graphic->Height());
+    }
+}
+
 void TImage::OwnPictureReaction(TPicture*) {
     ++reactions_;
     failedGraphic_ = nullptr;
-    if (autoSize_ && picture_.Graphic() != nullptr) {
-        resize(picture_.Graphic()->Width(), picture_.Graphic()->Height());
+    if (autoSize_) {
+        SizeToGraphic();
     }
-    update();
+    Invalidate();
 }
 
 void TImage::SetTransparent(bool value) {
@@ -29,7 +32,6 @@ void TImage::SetTransparent(bool value) {
         return;
     }
     transparent_ = value;
-    setAutoFillBackground(!value);
     // The graphic takes the setting over, which counts as a change of the picture.
     if (picture_.Graphic() != nullptr && picture_.OnChange) {
         picture_.OnChange(&picture_);
@@ -38,31 +40,29 @@ void TImage::SetTransparent(bool value) {
 
 void TImage::SetStretch(bool value) {
     stretch_ = value;
-    update();
+    Invalidate();
 }
 
 void TImage::SetAutoSize(bool value) {
     autoSize_ = value;
-    if (value && picture_.Graphic() != nullptr) {
-        resize(picture_.Graphic()->Width(), picture_.Graphic()->Height());
+    if (value) {
+        SizeToGraphic();
     }
 }
 
-void TImage::paintEvent(QPaintEvent*) {
+void TImage::Paint(TCanvas& canvas) {
     TGraphic* graphic = picture_.Graphic();
     if (graphic == nullptr || graphic == failedGraphic_) {
         return;
     }
     try {
-        QPainter painter(this);
-        QRect target = stretch_ ? rect() : QRect(0, 0, graphic->Width(), graphic->Height());
-        graphic->Draw(painter, target);
+        TRect target = stretch_ ? ClientRect() : TRect{0, 0, graphic->Width(), graphic->Height()};
+        graphic->Draw(canvas, target);
     } catch (const std::exception& e) {
-        // A picture that cannot be decoded is told once, after the paint, not at every paint.
+        // Told once, after the paint, not at every paint.
         failedGraphic_ = graphic;
         std::string message = e.what();
-        QTimer::singleShot(
-            0, [message] { platform::ui::Guard([&message] { throw EInvalidGraphic(message); }); });
+        PostCall([message] { Guard([&message] { throw EInvalidGraphic(message); }); });
     }
 }
 

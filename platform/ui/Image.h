@@ -1,16 +1,16 @@
 #pragma once
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
-
-#include <QWidget>
 
 namespace platform::ui {
 
 // The platform's picture control: it holds a picture, and its own reaction to a picture
-// change is to take the graphic's size (when sizing itself) and repaint.
-class TImage : public QWidget {
+// change is to take the graphic's size (when sizing itself) and repaint. A picture that
+// cannot be drawn is told once, after the paint, in the standard error box.
+class TImage : public TGraphicControl {
 public:
-    explicit TImage(QWidget* owner = nullptr);
+    explicit TImage(TWinControl* parent = nullptr);
     ~TImage() override;
 
     TPicture& Picture() { return picture_; }
@@ -26,11 +26,11 @@ public:
     // that reaction outside the control, which a repaint alone cannot show (tests read it).
     int PictureReactions() const { return reactions_; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    void Paint(TCanvas& canvas) override;
 
 private:
     void OwnPictureReaction(TPicture* sender);
+    void SizeToGraphic();
 
     TPicture picture_;
     bool transparent_ = false;

@@ -1,8 +1,7 @@
 #include "platform/ui/JpegImage.h"
 
-#include <QGuiApplication>
-#include <QPainter>
-#include <QScreen>
+#include "platform/ui/Screen.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -35,7 +34,7 @@ struct Decoded {
     int Components = 0;
     bool Indexed = false;
     std::vector<std::uint8_t> Pixels;
-    QList<QRgb> Palette;
+    std::vector<std::uint32_t> Palette;
 };
 
 // libjpeg's own error handling ends the process; this one returns to the decoder.
@@ -156,7 +155,9 @@ bool Decode(const std::vector<std::uint8_t>& data, const DecodeOptions& options,
             int r = cinfo.colormap[0][i];
             int g = cinfo.out_color_components > 1 ? cinfo.colormap[1][i] : r;
             int b = cinfo.out_color_components > 2 ? cinfo.colormap[2][i] : r;
-            out.Palette.push_back(qRgb(r, g, b));
+            out.Palette.push_back(0xFF000000u | (static_cast<std::uint32_t>(r) << 16) |
+                                  (static_cast<std::uint32_t>(g) << 8) |
+                                  static_cast<std::uint32_t>(b));
         }
     }
     jpeg_finish_decompress(&cinfo);
@@ -188,10 +189,7 @@ int TJPEGImage::ScreenColorDepth() {
     if (ScreenDepth() > 0) {
         return ScreenDepth();
     }
-    if (QGuiApplication::instance() != nullptr && QGuiApplication::primaryScreen() != nullptr) {
-        return QGuiApplication::primaryScreen()->depth();
-    }
-    return 24;
+    return platform::ui::ScreenColorDepth();
 }
 
 template <typename T> void TJPEGImage::Set(T& field, T value) {
@@ -225,7 +223,7 @@ void TJPEGImage::ReadSize() {
         return;
     }
     if (bitmap_) {
-        size_ = std::make_pair(bitmap_->width(), bitmap_->height());
+        size_ = std::make_pair(bitmap_->Width(), bitmap_->Height());
         return;
     }
     Decoded header;
@@ -246,43 +244,36 @@ int TJPEGImage::Height() {
     return size_->second;
 }
 
-const QImage& TJPEGImage::Bitmap() {
+const TBitmap& TJPEGImage::Bitmap() {
     if (!bitmap_) {
         Decoded decoded;
         std::string error;
         if (!Decode(data_, OptionsOf(*this), false, decoded, error)) {
             throw EInvalidGraphic("JPEG error: " + error);
         }
-        QImage image(decoded.Width, decoded.Height,
-                     decoded.Indexed ? QImage::Format_Indexed8 : QImage::Format_RGB888);
+        TBitmap image(decoded.Width, decoded.Height,
+                      decoded.Indexed ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
         std::size_t stride =
             static_cast<std::size_t>(decoded.Width) * static_cast<std::size_t>(decoded.Components);
         for (int y = 0; y < decoded.Height; ++y) {
-            std::memcpy(image.scanLine(y),
+            std::memcpy(image.ScanLine(y),
                         decoded.Pixels.data() + stride * static_cast<std::size_t>(y), stride);
         }
         if (decoded.Indexed) {
-            image.setColorTable(decoded.Palette);
+            image.Palette() = std::move(decoded.Palette);
         }
         bitmap_ = std::move(image);
     }
     return *bitmap_;
 }
 
-void TJPEGImage::Draw(QPainter& painter, const QRect& target) {
-    const QImage& bitmap = Bitmap();
-    if (target.size() != bitmap.size()) {
-        painter.drawImage(target, bitmap);
+void TJPEGImage::Draw(TCanvas& canvas, const TRect& target) {
+    const TBitmap& bitmap = Bitmap();
+    if (target.Width() != bitmap.Width() || target.Height() != bitmap.Height()) {
+        canvas.StretchDraw(target, bitmap);
         return;
     }
-    // Behind other widgets the picture is clipped into a few pieces per row, and Qt hands a
-    // fill of more than 96 pieces to new threads, which cost more to start than the picture
-    // costs to draw. Bands of 16 rows stay below that; every pixel is still drawn once.
-    constexpr int kBand = 16;
-    for (int y = 0; y < bitmap.height(); y += kBand) {
-        QRect band(0, y, bitmap.width(), std::min(kBand, bitmap.height() - y));
-        painter.drawImage(target.topLeft() + band.topLeft(), bitmap, band);
-    }
+    canvas.Draw(target.Left, target.Top, bitmap);
 }
 
 } // namespace platform::ui

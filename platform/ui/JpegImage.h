@@ -2,7 +2,6 @@
 
 #include "platform/ui/Graphics.h"
 
-#include <QImage>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -41,10 +40,10 @@ public:
     // Read the file's header (and throw EInvalidGraphic for a damaged one).
     int Width() override;
     int Height() override;
-    void Draw(QPainter& painter, const QRect& target) override;
+    void Draw(TCanvas& canvas, const TRect& target) override;
 
     // The decoded picture, decoding first when needed. Throws EInvalidGraphic.
-    const QImage& Bitmap();
+    const TBitmap& Bitmap();
     bool HasBitmap() const { return bitmap_.has_value(); }
 
 private:
@@ -58,7 +57,7 @@ private:
     TJPEGPerformance performance_ = jpBestQuality;
     TJPEGScale scale_ = jsFullSize;
     bool smoothing_ = true;
-    std::optional<QImage> bitmap_;
+    std::optional<TBitmap> bitmap_;
     std::optional<std::pair<int, int>> size_;
 };
 

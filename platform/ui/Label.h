@@ -1,36 +1,27 @@
 #pragma once
 
-#include "platform/ui/Control.h"
-
-#include <QLabel>
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
 
 namespace platform::ui {
 
-// The platform's label: a caption, a font whose colour repaints only on a real change, and
-// the press, click and pointer events the controls built on it rely on.
-class TLabel : public QLabel {
+// The platform's label: a caption drawn on the parent (transparent until given a colour),
+// placed by its alignment and layout, wrapped at word ends when asked.
+class TLabel : public TGraphicControl {
 public:
-    explicit TLabel(QWidget* owner = nullptr);
+    explicit TLabel(TWinControl* parent = nullptr);
 
-    TColor FontColor() const { return fontColor_; }
-    void SetFontColor(TColor color);
+    TAlignment Alignment() const { return format_.Alignment; }
+    void SetAlignment(TAlignment value);
+    TTextLayout Layout() const { return format_.Layout; }
+    void SetLayout(TTextLayout value);
+    bool WordWrap() const { return format_.WordWrap; }
+    void SetWordWrap(bool value);
 
-    TCursor Cursor() const { return cursor_; }
-    void SetCursor(TCursor cursor);
-
-    TNotifyEvent OnClick;
-    // Raised by the press, after the label has taken the mouse.
-    std::function<void(QObject* sender, Qt::MouseButton button)> OnMouseDown;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void Paint(TCanvas& canvas) override;
 
 private:
-    TColor fontColor_;
-    TCursor cursor_ = crDefault;
-    bool pressed_ = false;
+    TTextFormat format_;
 };
 
 } // namespace platform::ui

@@ -1,15 +1,12 @@
 #include "platform/ui/Panel.h"
 
-#include "platform/ui/Control.h"
+#include "platform/ui/Backend.h"
 
 namespace platform::ui {
 
-TPanel::TPanel(QWidget* owner) : QWidget(owner) {
-    setAutoFillBackground(true);
-}
-
-void TPanel::SetColor(TColor color) {
-    platform::ui::SetBackgroundColor(*this, color);
+TPanel::TPanel(TWinControl* parent) : TWinControl(parent) {
+    SetColor(clBtnFace);
+    AttachPeer(backend::NewPanelPeer(*this));
 }
 
 } // namespace platform::ui

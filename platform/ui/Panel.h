@@ -1,16 +1,13 @@
 #pragma once
 
-#include "platform/ui/Color.h"
-
-#include <QWidget>
+#include "platform/ui/Controls.h"
 
 namespace platform::ui {
 
 // A plain panel: a coloured rectangle that holds other controls.
-class TPanel : public QWidget {
+class TPanel : public TWinControl {
 public:
-    explicit TPanel(QWidget* owner = nullptr);
-    void SetColor(TColor color);
+    explicit TPanel(TWinControl* parent = nullptr);
 };
 
 } // namespace platform::ui

@@ -1,9 +1,9 @@
 #include "platform/ui/Services.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Shell.h"
 
-#include <QCoreApplication>
 #include <utility>
 
 namespace platform::ui {
@@ -12,10 +12,6 @@ namespace {
 Services current = Services::Defaults();
 
 } // namespace
-
-void KeepPainting() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
 
 Services Services::Defaults() {
     Services services;

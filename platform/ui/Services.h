@@ -2,7 +2,6 @@
 
 #include "platform/ui/Dialogs.h"
 
-#include <QString>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,9 +14,9 @@ namespace platform::ui {
 
 struct Services {
     // The standard error box, given its finished text.
-    std::function<void(const QString& text)> ErrorBox;
+    std::function<void(const std::string& text)> ErrorBox;
     // The standard message dialog; returns the button chosen.
-    std::function<TModalResult(const QString& text, TMsgDlgType type,
+    std::function<TModalResult(const std::string& text, TMsgDlgType type,
                                const std::vector<TMsgDlgBtn>& buttons)>
         MessageDialog;
     // The desktop's "open" for a web or mail address.
@@ -31,11 +30,11 @@ struct Services {
     static Services Defaults();
 };
 
-// The services in use now.
 // Lets the window repaint while the program waits for something, without taking input: the
-// default search heartbeat, and what the set-up notice does while Wine works.
+// default search heartbeat, and what the set-up notice does while Wine works. The backend's.
 void KeepPainting();
 
+// The services in use now.
 const Services& CurrentServices();
 
 // Puts services in place for its own lifetime, then restores the ones it replaced.

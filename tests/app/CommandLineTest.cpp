@@ -6,6 +6,7 @@
 #include "catalog/ServerData.h"
 #include "platform/Codepage.h"
 #include "platform/Process.h"
+#include "platform/ui/Application.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -173,7 +174,7 @@ TEST_P(ListTest, PrintsTheWindowsListWithItsCheckMark) {
     std::string shown;
     for (int k = 0; k < Form().ServerList->Count(); ++k) {
         shown += Form().ServerList->Checked(k) ? "* " : "  ";
-        shown += Form().ServerList->ItemText(k).toStdString() + "\t";
+        shown += Form().ServerList->ItemText(k) + "\t";
         shown += platform::AnsiToUtf8(OnDisk().ServerIPs[k + 1].view()) + "\n";
     }
     EXPECT_EQ(shown, GetParam().list);
@@ -221,7 +222,7 @@ TEST_P(ChooseTest, ChangesTheFilesExactlyAsTheWindowDoes) {
     window.Start();
     int index = -1;
     for (int k = 0; k < window.Form().ServerList->Count(); ++k) {
-        if (window.Form().ServerList->ItemText(k).toStdString() == GetParam().name) {
+        if (window.Form().ServerList->ItemText(k) == GetParam().name) {
             index = k;
         }
     }
@@ -368,7 +369,7 @@ TEST(CommandLineTest, DisplayCheckFollowsTheChosenPlatform) {
         ScopedEnv env{{"QT_QPA_PLATFORM", c.platform},
                       {"DISPLAY", c.display},
                       {"WAYLAND_DISPLAY", c.wayland}};
-        EXPECT_EQ(DisplayAvailable(), c.available)
+        EXPECT_EQ(platform::ui::DisplayAvailable(), c.available)
             << c.platform.value_or("-") << " " << c.display.value_or("-") << " "
             << c.wayland.value_or("-");
     }
@@ -689,22 +690,22 @@ TEST(CommandLineTest, TheWindowShowsWhatACommandWroteAndChangesThat) {
     MainFormFixture window;
     SettingGX(window.Prefix());
     window.Start();
-    ASSERT_EQ(window.Status().toStdString(), "Current Server - GX");
+    ASSERT_EQ(window.Status(), "Current Server - GX");
     Ran ran = Vantorel({"--choose", "X-Force"});
     ASSERT_EQ(ran.Status, 0) << ran.Err;
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.Status() == "Current Server - X-Force"; }))
-        << window.Status().toStdString();
+        << window.Status();
     EXPECT_EQ(window.CheckedItems(), std::vector<int>{3});
 
     window.Click(window.Form().BtnAdd);
-    window.Form().NameBox->setText("FromA");
-    window.Form().IPbox->setText("192.0.2.1");
+    window.Form().NameBox->SetText("FromA");
+    window.Form().IPbox->SetText("192.0.2.1");
     window.Click(window.Form().BtnOk);
     TServerData onDisk = window.OnDisk();
     EXPECT_EQ(onDisk.CurrentServer.str(), "X-Force");
     EXPECT_EQ(onDisk.ServerNames[5].str(), "FromA");
     EXPECT_EQ(window.SettingOnDisk(), defaults::XForceIPs);
-    EXPECT_EQ(window.Status().toStdString(), "Current Server - X-Force");
+    EXPECT_EQ(window.Status(), "Current Server - X-Force");
     EXPECT_TRUE(window.Errors.empty());
 }
 

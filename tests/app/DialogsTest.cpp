@@ -1,5 +1,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/qt/QtBackend.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -29,7 +30,7 @@ struct Seen {
 };
 
 bool InFormFont(const QWidget* widget) {
-    QFont expected = platform::ui::FormFont();
+    QFont expected = platform::ui::qt::ToQFont(TFont());
     QFontInfo shown(widget->font());
     return shown.family() == QFontInfo(expected).family() &&
            shown.pixelSize() == QFontInfo(expected).pixelSize();
@@ -97,7 +98,7 @@ TEST(ErrorBoxTest, AFullStopIsAddedOnlyAfterCharactersThatSortAfterIt) {
                  {"Why?", "Why?."},
                  {"", ""}};
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::ui::ErrorBoxText(c.message).toStdString(), c.shown);
+        EXPECT_EQ(platform::ui::ErrorBoxText(c.message), c.shown);
     }
 }
 

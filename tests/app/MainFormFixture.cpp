@@ -4,6 +4,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Shell.h"
+#include "platform/ui/qt/CheckListWidget.h"
+#include "platform/ui/qt/QtBackend.h"
 
 #include <QApplication>
 #include <QTest>
@@ -13,6 +15,18 @@
 using namespace platform::ui;
 
 namespace testing_support {
+
+QWidget* W(const TControl* control) {
+    return platform::ui::qt::WidgetOf(*control);
+}
+
+namespace {
+
+platform::ui::qt::CheckListWidget& List(TMainForm& form) {
+    return *dynamic_cast<platform::ui::qt::CheckListWidget*>(W(form.ServerList));
+}
+
+} // namespace
 
 MainFormFixture::MainFormFixture() : services_(FixtureServices()) {
     CloseServerFile();
@@ -31,9 +45,9 @@ MainFormFixture::~MainFormFixture() {
 
 platform::ui::Services MainFormFixture::FixtureServices() {
     platform::ui::Services services = ProgramServices();
-    services.ErrorBox = [this](const QString& text) { Errors.push_back(text); };
+    services.ErrorBox = [this](const std::string& text) { Errors.push_back(text); };
     services.ShellOpen = [this](const std::string& target) { Opened.push_back(target); };
-    services.MessageDialog = [this](const QString& text, TMsgDlgType,
+    services.MessageDialog = [this](const std::string& text, TMsgDlgType,
                                     const std::vector<TMsgDlgBtn>&) {
         Questions.push_back(text);
         TModalResult answer = Answers.empty() ? TModalResult::mrCancel : Answers.front();
@@ -47,7 +61,7 @@ platform::ui::Services MainFormFixture::FixtureServices() {
 
 void MainFormFixture::Start() {
     form_ = OpenMainForm();
-    if (!QTest::qWaitForWindowExposed(form_.get())) {
+    if (!QTest::qWaitForWindowExposed(W(form_.get()))) {
         Errors.push_back("the window was never shown");
     }
 }
@@ -70,32 +84,34 @@ std::string MainFormFixture::SettingOnDisk() const {
 }
 
 void MainFormFixture::ClickCheckBox(int index) {
-    QTest::mouseClick(form_->ServerList->viewport(), Qt::LeftButton, {},
-                      form_->ServerList->CheckRect(index).center());
+    auto& list = List(*form_);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.CheckRect(index).center());
 }
 
 void MainFormFixture::ClickText(int index) {
-    QRect row = form_->ServerList->visualItemRect(form_->ServerList->item(index));
-    QTest::mouseClick(form_->ServerList->viewport(), Qt::LeftButton, {},
+    auto& list = List(*form_);
+    QRect row = list.visualItemRect(list.item(index));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                       QPoint(row.right() - 20, row.center().y()));
 }
 
 void MainFormFixture::DoubleClick(int index) {
-    QRect row = form_->ServerList->visualItemRect(form_->ServerList->item(index));
+    auto& list = List(*form_);
+    QRect row = list.visualItemRect(list.item(index));
     QPoint at(row.right() - 20, row.center().y());
-    QTest::mouseClick(form_->ServerList->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(form_->ServerList->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(form_->ServerList->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, at);
 }
 
-void MainFormFixture::Click(QWidget* widget) {
-    QTest::mouseClick(widget, Qt::LeftButton, {},
-                      QPoint(widget->width() / 2, widget->height() / 2));
+void MainFormFixture::Click(TControl* control) {
+    control->Click();
 }
 
-void MainFormFixture::RightClickAt(QWidget* widget, QPoint at) {
-    QPoint inWindow = widget->mapTo(form_.get(), at);
-    QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, inWindow);
+void MainFormFixture::RightClickAt(TControl* control, QPoint at) {
+    QWidget* window = W(form_.get());
+    QPoint inWindow = W(control)->mapTo(window, at);
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, inWindow);
 }
 
 std::vector<int> MainFormFixture::CheckedItems() const {
@@ -112,8 +128,8 @@ int MainFormFixture::SelectedItem() const {
     return form_->ServerList->SelectedIndex();
 }
 
-QString MainFormFixture::Status() const {
-    return form_->LblStatus->text();
+std::string MainFormFixture::Status() const {
+    return form_->LblStatus->Caption();
 }
 
 } // namespace testing_support

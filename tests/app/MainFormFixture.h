@@ -6,7 +6,8 @@
 #include "platform/ui/Services.h"
 #include "support/TempPrefix.h"
 
-#include <QString>
+#include <QPoint>
+#include <QWidget>
 #include <deque>
 #include <memory>
 #include <string>
@@ -32,19 +33,21 @@ public:
     // The game's setting as the registry file holds it.
     std::string SettingOnDisk() const;
 
+    // The list through Qt's mouse and keyboard, as the user works it.
     void ClickCheckBox(int index);
     void ClickText(int index);
     void DoubleClick(int index);
-    void Click(QWidget* widget);
-    void RightClickAt(QWidget* widget, QPoint at);
+    // A press of a label-button, through the component interface.
+    void Click(platform::ui::TControl* control);
+    void RightClickAt(platform::ui::TControl* control, QPoint at);
 
     std::vector<int> CheckedItems() const;
     int SelectedItem() const;
-    QString Status() const;
+    std::string Status() const;
 
     std::deque<platform::ui::TModalResult> Answers;
-    std::vector<QString> Questions;
-    std::vector<QString> Errors;
+    std::vector<std::string> Questions;
+    std::vector<std::string> Errors;
     std::vector<std::string> Opened;
 
 private:
@@ -54,5 +57,8 @@ private:
     platform::ui::ScopedServices services_;
     std::unique_ptr<TMainForm> form_;
 };
+
+// The Qt widget behind a control.
+QWidget* W(const platform::ui::TControl* control);
 
 } // namespace testing_support

@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::MainFormFixture;
 using testing_support::ReadFile;
+using testing_support::W;
 using testing_support::WriteFile;
 using Items = std::vector<int>;
 
@@ -34,12 +35,16 @@ std::string S(const QString& text) {
     return text.toStdString();
 }
 
+const std::string& S(const std::string& text) {
+    return text;
+}
+
 class MainFormTest : public ::testing::Test, public MainFormFixture {
 protected:
     TMainForm& F() { return Form(); }
     bool ListMode() {
-        return !F().AddPanel->isVisible() && !F().AboutPanel->isVisible() &&
-               F().BtnLaunchSC->isVisible() && !F().BtnAboutOK->isVisible();
+        return !F().AddPanel->Visible() && !F().AboutPanel->Visible() &&
+               F().BtnLaunchSC->Visible() && !F().BtnAboutOK->Visible();
     }
 };
 
@@ -56,10 +61,11 @@ TEST_F(MainFormTest, FirstStartShowsTheFactoryListWithTheCurrentServerChecked) {
                   .find("[Software\\\\Wow6432Node\\\\Battle.net\\\\Configuration]"),
               std::string::npos); // starting once leaves the key behind
     EXPECT_TRUE(Errors.empty());
-    EXPECT_EQ(S(F().windowTitle()), "Vantorel | 1.0");
-    EXPECT_EQ(F().size(), QSize(296, 120));
-    EXPECT_EQ(F().minimumSize(), F().maximumSize());
-    EXPECT_FALSE(F().windowFlags() & Qt::WindowMaximizeButtonHint);
+    QWidget* window = W(&F());
+    EXPECT_EQ(S(window->windowTitle()), "Vantorel | 1.0");
+    EXPECT_EQ(window->size(), QSize(296, 120));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 TEST_F(MainFormTest, TheGamesSettingPicksTheCurrentEntryAtStart) {
@@ -101,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChooseCase{"SpaceOnTheSelectedItem",
                                  [](MainFormFixture& f, int k) {
                                      f.ClickText(k);
-                                     QTest::keyClick(f.Form().ServerList, Qt::Key_Space);
+                                     QTest::keyClick(W(f.Form().ServerList), Qt::Key_Space);
                                  }}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -117,17 +123,17 @@ TEST_F(MainFormTest, AClickOnTheTextOnlySelects) {
 TEST_F(MainFormTest, AddingAnEntryWithTheRefusalsOnTheWay) {
     Start();
     Click(F().BtnAdd);
-    EXPECT_TRUE(F().AddPanel->isVisible());
-    EXPECT_FALSE(F().BtnLaunchSC->isVisible());
+    EXPECT_TRUE(F().AddPanel->Visible());
+    EXPECT_FALSE(F().BtnLaunchSC->Visible());
     EXPECT_EQ(S(Status()), "Add New Starcraft Server");
     Click(F().BtnOk);
     EXPECT_EQ(S(Status()), "Please enter a server IP"); // both empty: the second text stays
-    F().IPbox->setText("192.0.2.44");
+    F().IPbox->SetText("192.0.2.44");
     Click(F().BtnOk);
     EXPECT_EQ(S(Status()), "Please enter a server name");
-    EXPECT_TRUE(F().AddPanel->isVisible());
-    QTest::keyClicks(F().NameBox, "A name of twenty-five chars");
-    EXPECT_EQ(F().NameBox->text().size(), 25);
+    EXPECT_TRUE(F().AddPanel->Visible());
+    QTest::keyClicks(W(F().NameBox), "A name of twenty-five chars");
+    EXPECT_EQ(F().NameBox->Text().size(), 25);
     Click(F().BtnOk);
     EXPECT_TRUE(ListMode());
     ASSERT_EQ(F().ServerList->Count(), 5);
@@ -150,7 +156,7 @@ TEST_F(MainFormTest, TenEntriesAreTheMost) {
     Answers = {TModalResult::mrYes};
     Click(F().BtnDelete);
     Click(F().BtnAdd);
-    EXPECT_TRUE(F().AddPanel->isVisible());
+    EXPECT_TRUE(F().AddPanel->Visible());
 }
 
 TEST_F(MainFormTest, EditingAndDeletingRefuseTheFirstEntryAndNeedASelection) {
@@ -173,9 +179,9 @@ TEST_F(MainFormTest, EditingTheCurrentEntrysListKeepsItCurrent) {
     ClickCheckBox(1);
     Click(F().BtnEdit);
     EXPECT_EQ(S(Status()), "Edit Starcraft Server");
-    EXPECT_EQ(S(F().NameBox->text()), "GamePulse");
-    EXPECT_EQ(S(F().IPbox->text()), defaults::GamePulseIPs);
-    F().IPbox->setText("198.51.100.77");
+    EXPECT_EQ(S(F().NameBox->Text()), "GamePulse");
+    EXPECT_EQ(S(F().IPbox->Text()), defaults::GamePulseIPs);
+    F().IPbox->SetText("198.51.100.77");
     Click(F().BtnOk);
     EXPECT_TRUE(ListMode());
     EXPECT_EQ(S(F().ServerList->ItemText(1)), "GamePulse");
@@ -200,7 +206,7 @@ TEST_F(MainFormTest, EditThenOkKeepsALongEntryByteForByte) {
         const std::string& ips = lists[slot - 5];
         ClickText(slot - 1);
         Click(F().BtnEdit);
-        EXPECT_EQ(S(F().IPbox->text()), ips);
+        EXPECT_EQ(S(F().IPbox->Text()), ips);
         Click(F().BtnOk);
         EXPECT_TRUE(ListMode());
         EXPECT_EQ(OnDisk().ServerIPs[slot].str(), ips);
@@ -242,7 +248,7 @@ TEST_F(MainFormTest, TheBoxesLimitOnlyWhatTheUserPutsIn) {
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         for (QLineEdit* box :
-             {static_cast<QLineEdit*>(F().NameBox), static_cast<QLineEdit*>(F().IPbox)}) {
+             {qobject_cast<QLineEdit*>(W(F().NameBox)), qobject_cast<QLineEdit*>(W(F().IPbox))}) {
             box->setText(overLong); // set by the program: kept whole
             box->end(false);
             way.put(box, "abc");
@@ -256,17 +262,17 @@ TEST_F(MainFormTest, TheBoxesLimitOnlyWhatTheUserPutsIn) {
             EXPECT_EQ(box->text(), QString(22, 'y') + "abc");
         }
     }
-    F().NameBox->setText(overLong);
-    F().NameBox->selectAll(); // typing over the whole text is within the limit again
-    QTest::keyClicks(F().NameBox, "New");
-    EXPECT_EQ(S(F().NameBox->text()), "New");
+    F().NameBox->SetText(S(overLong));
+    qobject_cast<QLineEdit*>(W(F().NameBox))->selectAll(); // typing over it all fits again
+    QTest::keyClicks(W(F().NameBox), "New");
+    EXPECT_EQ(S(F().NameBox->Text()), "New");
 }
 
 TEST_F(MainFormTest, RenamingTheCurrentEntryFallsBackToTheFirst) {
     Start();
     ClickCheckBox(2);
     Click(F().BtnEdit);
-    F().NameBox->setText("GX Renamed");
+    F().NameBox->SetText("GX Renamed");
     Click(F().BtnOk);
     EXPECT_EQ(CheckedItems(), Items{0});
     EXPECT_EQ(S(Status()), "Current Server - Battle.net (Default)");
@@ -277,12 +283,12 @@ TEST_F(MainFormTest, CancelStoresNothing) {
     Start();
     ClickText(3);
     Click(F().BtnEdit);
-    F().NameBox->setText("Changed");
+    F().NameBox->SetText("Changed");
     Click(F().BtnCancel);
     EXPECT_TRUE(ListMode());
     EXPECT_EQ(S(Status()), "Current Server - Battle.net (Default)");
     EXPECT_EQ(OnDisk().ServerNames[4].str(), "X-Force");
-    EXPECT_EQ(S(F().NameBox->text()), "Changed"); // the boxes keep their texts
+    EXPECT_EQ(S(F().NameBox->Text()), "Changed"); // the boxes keep their texts
 }
 
 TEST_F(MainFormTest, DeleteAsksFirstAndTheCurrentEntryFallsBack) {
@@ -322,7 +328,7 @@ TEST_F(MainFormTest, ADeleteAnsweredAfterTheFileChangedDeletesNothingElse) {
     theirs.ServerIPs[3] = theirs.ServerIPs[4].view();
     theirs.ServerNames[4].Length = 0;
     Services answering = CurrentServices();
-    answering.MessageDialog = [&](const QString& text, TMsgDlgType,
+    answering.MessageDialog = [&](const std::string& text, TMsgDlgType,
                                   const std::vector<TMsgDlgBtn>&) {
         Questions.push_back(text);
         ReplaceDataFile(Prefix().DataFile(), theirs);
@@ -333,7 +339,7 @@ TEST_F(MainFormTest, ADeleteAnsweredAfterTheFileChangedDeletesNothingElse) {
         ScopedServices scoped(answering);
         Click(F().BtnDelete);
     }
-    ASSERT_EQ(Questions, std::vector<QString>{"Delete GX?"});
+    ASSERT_EQ(Questions, std::vector<std::string>{"Delete GX?"});
     EXPECT_EQ(ReadFile(Prefix().DataFile()),
               std::string(reinterpret_cast<const char*>(&theirs), sizeof theirs));
     ASSERT_EQ(F().ServerList->Count(), 3);
@@ -350,8 +356,8 @@ TEST_F(MainFormTest, AnEntryAddedIsAddedToWhatTheFileHoldsNow) {
     theirs.ServerIPs[5] = "192.0.2.5";
     ReplaceDataFile(Prefix().DataFile(), theirs);
     Click(F().BtnAdd);
-    F().NameBox->setText("FromA");
-    F().IPbox->setText("192.0.2.1");
+    F().NameBox->SetText("FromA");
+    F().IPbox->SetText("192.0.2.1");
     Click(F().BtnOk);
     EXPECT_EQ(OnDisk().ServerNames[5].str(), "FromB");
     EXPECT_EQ(OnDisk().ServerNames[6].str(), "FromA");
@@ -363,18 +369,18 @@ TEST_F(MainFormTest, ResetAsksAndRebuildsEitherWayLeavingAnOpenPanelOpen) {
     Start();
     ClickText(1);
     Click(F().BtnEdit);
-    F().NameBox->setText("Half typed");
+    F().NameBox->SetText("Half typed");
     AddServer("Extra", "x");
     Answers = {TModalResult::mrCancel};
-    F().ResetServers1->trigger();
+    F().ResetServers1->Click();
     EXPECT_EQ(S(Questions.back()), "This will reset ALL servers!");
     EXPECT_EQ(F().ServerList->Count(), 5);
     Answers = {TModalResult::mrOK};
-    F().ResetServers1->trigger();
+    F().ResetServers1->Click();
     EXPECT_EQ(F().ServerList->Count(), 4);
     EXPECT_EQ(CheckedItems(), Items{0});
-    EXPECT_TRUE(F().AddPanel->isVisible());
-    EXPECT_EQ(S(F().NameBox->text()), "Half typed");
+    EXPECT_TRUE(F().AddPanel->Visible());
+    EXPECT_EQ(S(F().NameBox->Text()), "Half typed");
     // OK now finds no selected entry: nothing is stored and the panel closes.
     Click(F().BtnOk);
     EXPECT_TRUE(ListMode());
@@ -384,19 +390,19 @@ TEST_F(MainFormTest, ResetAsksAndRebuildsEitherWayLeavingAnOpenPanelOpen) {
 
 TEST_F(MainFormTest, AboutModeAlsoOverAnOpenEntryPanel) {
     Start();
-    F().About1->trigger();
-    EXPECT_TRUE(F().AboutPanel->isVisible());
-    EXPECT_TRUE(F().BtnAboutOK->isVisible());
-    EXPECT_FALSE(F().BtnLaunchSC->isVisible());
+    F().About1->Click();
+    EXPECT_TRUE(F().AboutPanel->Visible());
+    EXPECT_TRUE(F().BtnAboutOK->Visible());
+    EXPECT_FALSE(F().BtnLaunchSC->Visible());
     Click(F().BtnAboutOK);
     EXPECT_TRUE(ListMode());
 
     Click(F().BtnAdd);
-    F().About1->trigger();
-    EXPECT_TRUE(F().AboutPanel->isVisible());
+    F().About1->Click();
+    EXPECT_TRUE(F().AboutPanel->Visible());
     Click(F().BtnAboutOK);
-    EXPECT_TRUE(F().AddPanel->isVisible());
-    EXPECT_TRUE(F().BtnLaunchSC->isVisible());
+    EXPECT_TRUE(F().AddPanel->Visible());
+    EXPECT_TRUE(F().BtnLaunchSC->Visible());
     EXPECT_EQ(S(Status()), "Add New Starcraft Server");
 }
 
@@ -404,8 +410,8 @@ TEST_F(MainFormTest, AboutModeAlsoOverAnOpenEntryPanel) {
 // stroke of it is a single pixel wide.
 TEST_F(MainFormTest, TheAboutTitleIsBold) {
     Start();
-    F().About1->trigger();
-    QImage title = F().AboutPanel->grab(F().Label1->geometry()).toImage();
+    F().About1->Click();
+    QImage title = W(F().AboutPanel)->grab(W(F().Label1)->geometry()).toImage();
     int limePixels = 0;
     for (int y = 0; y < title.height(); ++y) {
         int run = 0;
@@ -425,10 +431,10 @@ TEST_F(MainFormTest, TheAboutTitleIsBold) {
 
 TEST_F(MainFormTest, LinksGoToTheOpenService) {
     Start();
-    F().TallowickHomepage1->trigger();
-    F().Homepage1->trigger();
-    F().About1->trigger();
-    QTest::mouseClick(F().LinkLabel1, Qt::LeftButton, {}, QPoint(5, 5));
+    F().TallowickHomepage1->Click();
+    F().Homepage1->Click();
+    F().About1->Click();
+    QTest::mouseClick(W(F().LinkLabel1), Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_EQ(Opened.size(), 3u);
     EXPECT_EQ(Opened[0].rfind("https://", 0), 0u);
     EXPECT_EQ(Opened[2].rfind("mailto:", 0), 0u);
@@ -437,12 +443,12 @@ TEST_F(MainFormTest, LinksGoToTheOpenService) {
 
 TEST_F(MainFormTest, ARightClickAnywhereOpensTheSevenItemMenu) {
     Start();
-    for (QWidget* target :
-         std::initializer_list<QWidget*>{F().ServerList, F().BtnAdd, F().LblStatus, F().FEJpeg1}) {
+    for (TControl* target :
+         std::initializer_list<TControl*>{F().ServerList, F().BtnAdd, F().LblStatus, F().FEJpeg1}) {
         QPoint at = target == F().FEJpeg1 ? QPoint(3, 3) : QPoint(5, 5);
         RightClickAt(target, at);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr) << target->objectName().toStdString();
+        ASSERT_NE(menu, nullptr) << target->Name();
         std::vector<std::string> texts;
         for (QAction* action : menu->actions()) {
             texts.push_back(action->isSeparator() ? "-" : S(action->text()));
@@ -451,9 +457,9 @@ TEST_F(MainFormTest, ARightClickAnywhereOpensTheSevenItemMenu) {
                   (std::vector<std::string>{"&Reset Servers", "-", "Tallowick Homepage",
                                             "&Quorrin Homepage", "&About Vantorel", "-", "E&xit"}));
         // In the window's own font, not the desktop's.
-        EXPECT_EQ(QFontInfo(menu->font()).family(), QFontInfo(F().LblStatus->font()).family());
-        EXPECT_EQ(QFontInfo(menu->font()).pixelSize(),
-                  QFontInfo(F().LblStatus->font()).pixelSize());
+        QFont status = W(F().LblStatus)->font();
+        EXPECT_EQ(QFontInfo(menu->font()).family(), QFontInfo(status).family());
+        EXPECT_EQ(QFontInfo(menu->font()).pixelSize(), QFontInfo(status).pixelSize());
         menu->close();
     }
     EXPECT_EQ(SelectedItem(), -1); // the right click selected nothing
@@ -462,9 +468,9 @@ TEST_F(MainFormTest, ARightClickAnywhereOpensTheSevenItemMenu) {
 TEST_F(MainFormTest, LabelButtonsTurnRedUnderThePointer) {
     Start();
     EXPECT_EQ(F().BtnLaunchSC->FontColor(), clLime);
-    QTest::mouseMove(F().BtnLaunchSC, QPoint(10, 10));
+    QTest::mouseMove(W(F().BtnLaunchSC), QPoint(10, 10));
     QTRY_COMPARE(F().BtnLaunchSC->FontColor(), clRed);
-    QTest::mouseMove(F().LblStatus, QPoint(10, 10));
+    QTest::mouseMove(W(F().LblStatus), QPoint(10, 10));
     QTRY_COMPARE(F().BtnLaunchSC->FontColor(), clLime);
 }
 
@@ -478,7 +484,7 @@ TEST_F(MainFormTest, ASettingOfTheWrongTypeAtStartIsShownAndTheWindowOpensEmpty)
     EXPECT_EQ(S(Errors[0]), "Invalid data type for 'Server List'");
     EXPECT_EQ(F().ServerList->Count(), 0);
     EXPECT_EQ(S(Status()), "Current Server - ");
-    EXPECT_TRUE(F().isVisible());
+    EXPECT_TRUE(W(&F())->isVisible());
 }
 
 TEST_F(MainFormTest, AFailedWriteOnChoosingChangesNothingElse) {
@@ -490,7 +496,7 @@ TEST_F(MainFormTest, AFailedWriteOnChoosingChangesNothingElse) {
     EXPECT_EQ(S(Errors[0]), "Failed to set data for 'Server List'");
     EXPECT_EQ(OnDisk().CurrentServer.str(), "GamePulse");
     EXPECT_EQ(S(Status()), "Current Server - GamePulse");
-    EXPECT_TRUE(F().isVisible());
+    EXPECT_TRUE(W(&F())->isVisible());
 }
 
 TEST_F(MainFormTest, AFailedSaveIsToldOnceTheCommandIsDone) {
@@ -556,8 +562,8 @@ TEST_F(MainFormTest, TheWindowPaintsWithTheWaitPointerWhileTheDrivesAreSearched)
         fs::create_directories(Prefix().DriveC() / ("f" + std::to_string(i)));
     }
     PaintWatch watch;
-    F().LblStatus->installEventFilter(&watch);
-    F().LblStatus->update(); // a paint waiting when the search begins
+    W(F().LblStatus)->installEventFilter(&watch);
+    W(F().LblStatus)->update(); // a paint waiting when the search begins
     Click(F().BtnLaunchSC);
     ASSERT_GE(watch.Shapes.size(), 2u);
     EXPECT_EQ(watch.Shapes[0], Qt::WaitCursor);
@@ -570,43 +576,51 @@ TEST_F(MainFormTest, ExitLeavesTheDataFileWholeWithoutClosing) {
     Start();
     ClickCheckBox(3);
     // Through the real message loop: quitting it is where Qt could close the window.
-    QTimer::singleShot(0, F().Exit1, &QAction::trigger);
+    QTimer::singleShot(0, [this] { F().Exit1->Click(); });
     EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_TRUE(F().isVisible());
+    EXPECT_TRUE(W(&F())->isVisible());
     EXPECT_EQ(ServerFile.State, TFileState::Open); // the closing handler did not run
     EXPECT_EQ(OnDisk().CurrentServer.str(), "X-Force");
     EXPECT_EQ(fs::file_size(Prefix().DataFile()), 2322u);
-    F().close();
+    F().Close();
     EXPECT_EQ(ServerFile.State, TFileState::Closed); // closing the window does run it
 }
 
 TEST_F(MainFormTest, KeyboardOrderSkipsHiddenControls) {
     Start();
-    EXPECT_EQ(F().ServerList->focusPolicy(), Qt::StrongFocus);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{F().BtnAdd, F().LblStatus, F().AddPanel, F().AboutPanel}) {
-        EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
+    EXPECT_EQ(W(F().ServerList)->focusPolicy(), Qt::StrongFocus);
+    for (TControl* c : std::initializer_list<TControl*>{F().BtnAdd, F().LblStatus, F().AddPanel,
+                                                        F().AboutPanel}) {
+        EXPECT_EQ(W(c)->focusPolicy(), Qt::NoFocus) << c->Name();
     }
-    EXPECT_EQ(F().NameBox->nextInFocusChain(), F().IPbox);
+    EXPECT_EQ(W(F().NameBox)->nextInFocusChain(), W(F().IPbox));
 }
 
-TEST_F(MainFormTest, LabelButtonsAndBoxesCarryTheirCaptionsAsAccessibleNames) {
+TEST_F(MainFormTest, ControlsCarryTheirCaptionsAsAccessibleNames) {
     Start();
-    const std::pair<QWidget*, const char*> named[] = {
+    const std::pair<TControl*, const char*> named[] = {
         {F().BtnAdd, "Add"},       {F().BtnDelete, "Delete"},
         {F().BtnEdit, "Edit"},     {F().BtnLaunchSC, "Launch Starcraft"},
         {F().BtnAboutOK, "OK"},    {F().BtnOk, "OK"},
         {F().BtnCancel, "Cancel"}, {F().NameBox, "Name"},
         {F().IPbox, "IP"},
     };
-    for (const auto& [widget, name] : named) {
-        SCOPED_TRACE(S(widget->objectName()));
+    for (const auto& [control, name] : named) {
+        SCOPED_TRACE(control->Name());
+        QWidget* widget = W(control);
         EXPECT_EQ(S(widget->accessibleName()), name);
         // What a screen reader is told; a box has no caption of its own to fall back on.
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(S(face->text(QAccessible::Name)), name);
     }
+    // A plain label is read as the text it shows, the status line too as it changes.
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(W(F().LblStatus));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->role(), QAccessible::StaticText);
+    EXPECT_EQ(S(status->text(QAccessible::Name)), "Current Server - Battle.net (Default)");
+    ClickCheckBox(2);
+    EXPECT_EQ(S(status->text(QAccessible::Name)), "Current Server - GX");
 }
 
 } // namespace

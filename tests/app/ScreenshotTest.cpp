@@ -1,7 +1,8 @@
 // The window as a player sees it, in each mode: checked against the layout's colours and
 // places, and saved as pictures when VANTOREL_SCREENSHOTS names a folder.
 #include "MainFormFixture.h"
-#include "platform/ui/PixelScaling.h"
+#include "platform/ui/qt/PixelScaling.h"
+#include "platform/ui/qt/QtBackend.h"
 
 #include <QApplication>
 #include <QImage>
@@ -19,6 +20,7 @@ using namespace platform::ui;
 namespace {
 
 using testing_support::MainFormFixture;
+using testing_support::W;
 
 void Save(const QImage& image, const char* name) {
     if (const char* dir = std::getenv("VANTOREL_SCREENSHOTS")) {
@@ -34,7 +36,7 @@ class ScreenshotTest : public ::testing::Test, public MainFormFixture {};
 
 TEST_F(ScreenshotTest, EachModeLooksAsLaidOut) {
     Start();
-    QImage list = Form().grab().toImage();
+    QImage list = W(&Form())->grab().toImage();
     Save(list, "list-mode");
     EXPECT_EQ(list.size(), QSize(296, 120));
     EXPECT_EQ(At(list, 295, 60), QColor(0, 0, 0));  // the strip right of the 294-pixel picture
@@ -46,23 +48,23 @@ TEST_F(ScreenshotTest, EachModeLooksAsLaidOut) {
     EXPECT_EQ(At(list, 213, 40), At(list, 213, 45)); // the gap left of the buttons is picture
 
     Form().BtnAdd->OnClick(Form().BtnAdd);
-    QImage entry = Form().grab().toImage();
+    QImage entry = W(&Form())->grab().toImage();
     Save(entry, "entry-mode");
     EXPECT_EQ(At(entry, 10, 16), QColor(0, 0, 0)); // the panel covers the list
     EXPECT_EQ(At(entry, 285, 78), QColor(0, 0, 0));
     EXPECT_EQ(At(entry, 60, 12 + 14), QColor(255, 255, 255)); // the name box
 
-    Form().About1->trigger();
-    QImage about = Form().grab().toImage();
+    Form().About1->Click();
+    QImage about = W(&Form())->grab().toImage();
     Save(about, "about-mode");
     EXPECT_EQ(At(about, 248, 100), QColor(6, 0, 66));                    // OK in Launch's place
     EXPECT_EQ(At(about, 8 + 10 + 8, 14 + 6 + 6), QColor(255, 255, 255)); // the icon's white sheet
 
     Form().BtnAboutOK->OnClick(Form().BtnAboutOK);
     Form().BtnCancel->OnClick(Form().BtnCancel);
-    QTest::mouseMove(Form().BtnLaunchSC, QPoint(10, 10));
+    QTest::mouseMove(W(Form().BtnLaunchSC), QPoint(10, 10));
     QTRY_COMPARE(Form().BtnLaunchSC->FontColor(), clRed);
-    Save(Form().grab().toImage(), "hover-launch");
+    Save(W(&Form())->grab().toImage(), "hover-launch");
 
     RightClickAt(Form().LblStatus, QPoint(20, 10));
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -73,11 +75,11 @@ TEST_F(ScreenshotTest, EachModeLooksAsLaidOut) {
 
 // Run in a child process of its own, since the scale is fixed when the application starts.
 TEST_F(ScreenshotTest, DISABLED_SaveTheWindowAtThisScale) {
-    platform::ui::PaintEveryWidgetAtScaleOne();
+    platform::ui::qt::PaintEveryWidgetAtScaleOne();
     Start();
-    Form().About1->trigger();
+    Form().About1->Click();
     std::string file = std::getenv("VANTOREL_SCALED_SHOT");
-    Form().grab().toImage().save(QString::fromStdString(file + "-window.png"));
+    W(&Form())->grab().toImage().save(QString::fromStdString(file + "-window.png"));
     RightClickAt(Form().LblStatus, QPoint(20, 10));
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);

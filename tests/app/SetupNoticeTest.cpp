@@ -1,9 +1,10 @@
 // A first start on a missing prefix waits for Wine to make it: the program's own notice
 // shows the whole time, keeps painting, and is gone before the window appears.
+#include "app/SetupNotice.h"
 #include "MainFormFixture.h"
+#include "platform/ui/qt/QtBackend.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ QWidget* VisibleNotice() {
 class ShowLog : public QObject {
 public:
     std::vector<std::string> Events;
-    QString NoticeText;
+    std::string NoticeText;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -39,10 +40,11 @@ protected:
             static_cast<QWidget*>(watched)->isWindow()) {
             if (watched->objectName() == "SetupNotice") {
                 Events.push_back("notice shown");
-                NoticeText = watched->findChild<QLabel*>("SetupText")->text();
+                auto* notice = dynamic_cast<TSetupNotice*>(platform::ui::qt::ControlOf(watched));
+                NoticeText = notice != nullptr ? notice->SetupText->Caption() : "<not the notice>";
                 connect(watched, &QObject::destroyed, this,
                         [this] { Events.push_back("notice gone"); });
-            } else if (dynamic_cast<TMainForm*>(watched) != nullptr) {
+            } else if (dynamic_cast<TMainForm*>(platform::ui::qt::ControlOf(watched)) != nullptr) {
                 Events.push_back("window shown");
             }
         }
@@ -97,8 +99,7 @@ TEST_F(SetupNoticeTest, ShowsWhileWineSetsUpTheMissingPrefixThenTheWindow) {
     EXPECT_EQ(log_.Events,
               (std::vector<std::string>{"notice shown", "busy notice seen while Wine works",
                                         "notice gone", "window shown"}));
-    EXPECT_EQ(log_.NoticeText.toStdString(),
-              "Setting up the Wine prefix in " + prefix.string() + "\u2026");
+    EXPECT_EQ(log_.NoticeText, "Setting up the Wine prefix in " + prefix.string() + "\u2026");
     EXPECT_TRUE(fs::exists(prefix / "system.reg"));
     EXPECT_TRUE(Errors.empty());
 }

@@ -1,5 +1,7 @@
 #include "controls/HyperLabel.h"
 #include "controls/HyperTextBox.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/qt/QtBackend.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,6 +12,7 @@
 #include <vector>
 
 using namespace platform::ui;
+using platform::ui::qt::WidgetOf;
 
 namespace {
 
@@ -35,52 +38,53 @@ protected:
 class HoverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window.resize(200, 60);
+        window.SetBounds(0, 0, 200, 60);
         for (THyperLabel* label : {&a, &b}) {
-            label->setText("Button");
+            label->SetCaption("Button");
             label->SetColorLeave(clLime);
             label->SetColorEnter(clRed);
-            label->installEventFilter(&log);
+            WidgetOf(*label)->installEventFilter(&log);
         }
-        a.setObjectName("a");
-        b.setObjectName("b");
-        a.setGeometry(10, 10, 60, 20);
-        b.setGeometry(100, 10, 60, 20);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTest::mouseMove(&window, QPoint(190, 55));
+        a.SetName("a");
+        b.SetName("b");
+        a.SetBounds(10, 10, 60, 20);
+        b.SetBounds(100, 10, 60, 20);
+        window.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(window)));
+        QTest::mouseMove(WidgetOf(window), QPoint(190, 55));
         log.Entries.clear();
     }
 
-    QWidget window;
+    TForm window;
     THyperLabel a{&window};
     THyperLabel b{&window};
     EventLog log;
 };
 
 TEST_F(HoverTest, PointerMovesTurnTheTextRedAndBackLeaveBeforeEnter) {
-    QTest::mouseMove(&a, QPoint(5, 5));
+    QTest::mouseMove(WidgetOf(a), QPoint(5, 5));
     QTRY_COMPARE(a.FontColor(), clRed);
-    QTest::mouseMove(&b, QPoint(5, 5));
+    QTest::mouseMove(WidgetOf(b), QPoint(5, 5));
     QTRY_COMPARE(b.FontColor(), clRed);
     EXPECT_EQ(a.FontColor(), clLime);
-    QTest::mouseMove(&window, QPoint(190, 55));
+    QTest::mouseMove(WidgetOf(window), QPoint(190, 55));
     QTRY_COMPARE(b.FontColor(), clLime);
     EXPECT_EQ(log.Entries, (std::vector<std::string>{"enter a", "leave a", "enter b", "leave b"}));
-    EXPECT_EQ(a.palette().color(QPalette::Window),
-              b.palette().color(QPalette::Window)); // background stays
+    EXPECT_EQ(a.Color(), b.Color()); // background stays
+    EXPECT_EQ(WidgetOf(a)->palette().color(QPalette::Window),
+              WidgetOf(b)->palette().color(QPalette::Window));
 }
 
 TEST_F(HoverTest, AssigningColorsWhileThePointerIsOver) {
-    QTest::mouseMove(&a, QPoint(5, 5));
+    QTest::mouseMove(WidgetOf(a), QPoint(5, 5));
     QTRY_COMPARE(a.FontColor(), clRed);
     a.SetColorLeave(clBlue); // shows at once, pointer or not
     EXPECT_EQ(a.FontColor(), clBlue);
     a.SetColorEnter(clPurple); // waits for the next enter
     EXPECT_EQ(a.FontColor(), clBlue);
-    QTest::mouseMove(&window, QPoint(190, 55));
+    QTest::mouseMove(WidgetOf(window), QPoint(190, 55));
     QTRY_COMPARE(a.FontColor(), clBlue);
-    QTest::mouseMove(&a, QPoint(5, 5));
+    QTest::mouseMove(WidgetOf(a), QPoint(5, 5));
     QTRY_COMPARE(a.FontColor(), clPurple);
 }
 
@@ -90,8 +94,8 @@ TEST_F(HoverTest, EqualColorsRepaintNothing) {
     QApplication::processEvents();
     QTest::qWait(20);
     log.Paints = 0;
-    QTest::mouseMove(&a, QPoint(5, 5));
-    QTest::mouseMove(&window, QPoint(190, 55));
+    QTest::mouseMove(WidgetOf(a), QPoint(5, 5));
+    QTest::mouseMove(WidgetOf(window), QPoint(190, 55));
     QTest::qWait(50);
     EXPECT_EQ(a.FontColor(), clBlack);
     EXPECT_EQ(log.Paints, 0);
@@ -100,54 +104,51 @@ TEST_F(HoverTest, EqualColorsRepaintNothing) {
 }
 
 TEST(HoverControlTest, NewControlsKeepTheirBaseColourUntilTheFirstEnter) {
-    QWidget window;
-    window.resize(200, 60);
-    QPalette green = window.palette();
-    green.setColor(QPalette::WindowText, QColor(0, 128, 0));
-    green.setColor(QPalette::Text, QColor(0, 128, 0));
-    window.setPalette(green); // the base controls take their text colour from here
+    TForm window;
+    window.SetBounds(0, 0, 200, 60);
+    window.SetFontColor(clGreen); // the base controls take their text colour from here
     THyperLabel label(&window);
     THyperTextBox box(&window);
-    label.setGeometry(0, 0, 80, 20);
-    box.setGeometry(100, 0, 80, 20);
+    label.SetBounds(0, 0, 80, 20);
+    box.SetBounds(100, 0, 80, 20);
     for (TColor c : {label.ColorLeave(), label.ColorEnter(), box.ColorLeave(), box.ColorEnter()}) {
         EXPECT_EQ(c, clBlack);
     }
     EXPECT_EQ(label.FontColor(), clGreen);
     EXPECT_EQ(box.FontColor(), clGreen);
-    EXPECT_EQ(label.cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(box.cursor().shape(), Qt::PointingHandCursor);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseMove(&label, QPoint(5, 5));
+    EXPECT_EQ(WidgetOf(label)->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(WidgetOf(box)->cursor().shape(), Qt::PointingHandCursor);
+    window.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(window)));
+    QTest::mouseMove(WidgetOf(label), QPoint(5, 5));
     QTRY_COMPARE(label.FontColor(), clBlack);
-    QTest::mouseMove(&box, QPoint(5, 5));
+    QTest::mouseMove(WidgetOf(box), QPoint(5, 5));
     QTRY_COMPARE(box.FontColor(), clBlack);
     EXPECT_EQ(label.FontColor(), clBlack); // black away from it as well
     label.SetFontColor(RGBColor(1, 2, 3)); // a colour put on the font directly stays...
     QTest::qWait(20);
     EXPECT_EQ(label.FontColor(), RGBColor(1, 2, 3));
-    QTest::mouseMove(&label, QPoint(5, 5)); // ...until the next enter
+    QTest::mouseMove(WidgetOf(label), QPoint(5, 5)); // ...until the next enter
     QTRY_COMPARE(label.FontColor(), clBlack);
 }
 
 TEST(HoverControlTest, HiddenControlsNeverChangeDisabledOnesDo) {
-    QWidget window;
-    window.resize(200, 60);
+    TForm window;
+    window.SetBounds(0, 0, 200, 60);
     THyperLabel hidden(&window);
     THyperLabel disabled(&window);
     for (THyperLabel* l : {&hidden, &disabled}) {
         l->SetColorLeave(clLime);
         l->SetColorEnter(clRed);
     }
-    hidden.setGeometry(0, 0, 80, 20);
-    disabled.setGeometry(100, 0, 80, 20);
-    disabled.setEnabled(false);
-    window.show();
-    hidden.hide();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseMove(&window, QPoint(5, 5));
-    QTest::mouseMove(&disabled, QPoint(5, 5));
+    hidden.SetBounds(0, 0, 80, 20);
+    disabled.SetBounds(100, 0, 80, 20);
+    disabled.SetEnabled(false);
+    window.Show();
+    hidden.Hide();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(window)));
+    QTest::mouseMove(WidgetOf(window), QPoint(5, 5));
+    QTest::mouseMove(WidgetOf(disabled), QPoint(5, 5));
     QTRY_COMPARE(disabled.FontColor(), clRed);
     EXPECT_EQ(hidden.FontColor(), clLime);
 }

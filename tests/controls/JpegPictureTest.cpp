@@ -1,6 +1,9 @@
 #include "controls/TJpgImg.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Services.h"
+#include "platform/ui/qt/QtBackend.h"
 #include "support/TempPrefix.h"
 
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <vector>
 
 using namespace platform::ui;
+using platform::ui::qt::WidgetOf;
 
 namespace {
 
@@ -48,8 +52,8 @@ TEST_F(JpegPictureTest, StoredBackgroundIsTheProgressivePictureOfTheWindow) {
     ASSERT_NE(Jpeg(), nullptr);
     EXPECT_EQ(Jpeg()->Width(), 294);
     EXPECT_EQ(Jpeg()->Height(), 120);
-    EXPECT_EQ(Jpeg()->Bitmap().format(), QImage::Format_RGB888);
-    EXPECT_EQ(Jpeg()->Bitmap().pixelColor(147, 60), QColor(0, 0, 0)); // the black panel
+    EXPECT_EQ(Jpeg()->Bitmap().PixelFormat(), TPixelFormat::pf24bit);
+    EXPECT_EQ(Jpeg()->Bitmap().Pixel(147, 60), clBlack); // the black panel
 }
 
 TEST_F(JpegPictureTest, APictureChangeRunsTheImagesOwnReactionOnce) {
@@ -103,9 +107,11 @@ TEST_F(JpegPictureTest, ScaledSizesRoundUp) {
     image.JPEGProperties().SetScale(jsHalf);
     EXPECT_EQ(Jpeg()->Width(), 147);
     EXPECT_EQ(Jpeg()->Height(), 60);
-    EXPECT_EQ(Jpeg()->Bitmap().size(), QSize(147, 60));
+    EXPECT_EQ(Jpeg()->Bitmap().Width(), 147);
+    EXPECT_EQ(Jpeg()->Bitmap().Height(), 60);
     image.JPEGProperties().SetScale(jsEighth);
-    EXPECT_EQ(Jpeg()->Bitmap().size(), QSize(37, 15));
+    EXPECT_EQ(Jpeg()->Bitmap().Width(), 37);
+    EXPECT_EQ(Jpeg()->Bitmap().Height(), 15);
 }
 
 // Opaque widgets over the picture cut its rows into pieces, as the window's list and
@@ -113,26 +119,27 @@ TEST_F(JpegPictureTest, ScaledSizesRoundUp) {
 // the last rows of a picture too.
 TEST_F(JpegPictureTest, DrawnBehindOpaqueWidgetsEveryVisiblePixelIsThePictures) {
     for (TJPEGScale scale : {jsFullSize, jsHalf}) {
-        QWidget window;
-        window.setFixedSize(296, 120);
+        TForm window;
+        window.SetBorderStyle(TBorderStyle::bsSingle);
+        window.SetBounds(0, 0, 296, 120);
         auto* picture = new TFEJpeg(&window);
-        picture->setGeometry(0, 0, 296, 120);
+        picture->SetBounds(0, 0, 296, 120);
         picture->Picture().LoadFromStoredData(StoredBackground());
         picture->JPEGProperties().SetScale(scale);
         std::vector<QRect> covers;
         for (int i = 0; i < 5; ++i) {
             covers.emplace_back(10 + 55 * i, 3 + 7 * i, 30, 80 - 9 * i);
-            auto* cover = new QWidget(&window);
-            cover->setGeometry(covers.back());
-            cover->setAutoFillBackground(true);
-            QPalette colours = cover->palette();
-            colours.setColor(QPalette::Window, QColor(255, 0, 255));
-            cover->setPalette(colours);
+            auto* cover = new TPanel(&window);
+            const QRect& r = covers.back();
+            cover->SetBounds(r.x(), r.y(), r.width(), r.height());
+            cover->SetColor(RGBColor(255, 0, 255));
         }
         auto* jpeg = dynamic_cast<TJPEGImage*>(picture->Picture().Graphic());
         ASSERT_NE(jpeg, nullptr);
-        const QImage bitmap = jpeg->Bitmap().convertToFormat(QImage::Format_RGB32);
-        const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage bitmap =
+            platform::ui::qt::ImageOf(jpeg->Bitmap()).convertToFormat(QImage::Format_RGB32);
+        const QImage drawn =
+            WidgetOf(window)->grab().toImage().convertToFormat(QImage::Format_RGB32);
         int compared = 0;
         for (int y = 0; y < bitmap.height(); ++y) {
             for (int x = 0; x < bitmap.width(); ++x) {
@@ -156,10 +163,10 @@ TEST_F(JpegPictureTest, GrayScaleIsAPalettePictureOfAtMost236Greys) {
             image.JPEGProperties().SetProgressiveDisplay(progressive);
             image.JPEGProperties().SetPerformance(performance);
             image.JPEGProperties().SetGrayScale(true);
-            const QImage& bitmap = Jpeg()->Bitmap();
-            ASSERT_EQ(bitmap.format(), QImage::Format_Indexed8);
-            EXPECT_LE(bitmap.colorCount(), 236);
-            for (QRgb c : bitmap.colorTable()) {
+            const TBitmap& bitmap = Jpeg()->Bitmap();
+            ASSERT_EQ(bitmap.PixelFormat(), TPixelFormat::pf8bit);
+            EXPECT_LE(bitmap.Palette().size(), 236u);
+            for (QRgb c : bitmap.Palette()) {
                 EXPECT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c));
             }
             image.JPEGProperties().SetGrayScale(false);
@@ -173,11 +180,11 @@ TEST_F(JpegPictureTest, TwentyFourBitsArePinnedOnA256ColourScreen) {
     EXPECT_EQ(plain.PixelFormat(), jf8Bit); // the image's own default there
     image.Picture().LoadFromStoredData(StoredBackground());
     EXPECT_EQ(Jpeg()->PixelFormat(), jf24Bit);
-    EXPECT_EQ(Jpeg()->Bitmap().format(), QImage::Format_RGB888);
+    EXPECT_EQ(Jpeg()->Bitmap().PixelFormat(), TPixelFormat::pf24bit);
 }
 
 TEST_F(JpegPictureTest, ABitmapIgnoresTheOptionsAndALaterJpegReceivesThem) {
-    image.Picture().SetGraphic(std::make_unique<TBitmap>(QImage(10, 10, QImage::Format_RGB32)));
+    image.Picture().SetGraphic(std::make_unique<TBitmap>(10, 10, TPixelFormat::pf32bit));
     EXPECT_EQ(image.PictureReactions(), 1);
     image.JPEGProperties().SetScale(jsQuarter);
     image.JPEGProperties().SetGrayScale(true);
@@ -239,21 +246,21 @@ TEST(JpegReaderTest, DamagedAndTruncatedFilesRaiseWhereTheyAreRead) {
 }
 
 TEST(JpegControlLifeTest, APictureThatCannotBeDecodedIsToldOnceNotThrownIntoTheEventLoop) {
-    std::vector<QString> errors;
+    std::vector<std::string> errors;
     Services recording = Services::Defaults();
-    recording.ErrorBox = [&errors](const QString& text) { errors.push_back(text); };
+    recording.ErrorBox = [&errors](const std::string& text) { errors.push_back(text); };
     ScopedServices services(recording);
     auto jpeg = JpegBytes();
     TFEJpeg control;
-    control.resize(296, 120);
+    control.SetBounds(0, 0, 296, 120);
     control.Picture().SetGraphic(
         std::make_unique<TJPEGImage>(std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + 2000)));
-    control.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
-    control.repaint();
+    control.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(control)));
+    WidgetOf(control)->repaint();
     QTRY_COMPARE(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].startsWith("JPEG error: "));
-    control.repaint();
+    EXPECT_EQ(errors[0].rfind("JPEG error: ", 0), 0u);
+    WidgetOf(control)->repaint();
     QTest::qWait(20);
     EXPECT_EQ(errors.size(), 1u);
 }

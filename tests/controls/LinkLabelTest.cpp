@@ -1,6 +1,8 @@
 #include "controls/LinkLbl.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Services.h"
 #include "platform/ui/Shell.h"
+#include "platform/ui/qt/QtBackend.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <vector>
 
 using namespace platform::ui;
+using platform::ui::qt::WidgetOf;
 
 namespace {
 
@@ -25,17 +28,19 @@ protected:
     }
 
     void SetUp() override {
-        window.resize(200, 50);
-        link.setText("Author");
-        link.setGeometry(10, 10, 80, 20);
-        link.OnMouseDown = [this](QObject*, Qt::MouseButton) { calls.push_back("mouse down"); };
-        link.OnClick = [this](QObject*) { calls.push_back("click"); };
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.SetBounds(0, 0, 200, 50);
+        link.SetCaption("Author");
+        link.SetBounds(10, 10, 80, 20);
+        link.OnMouseDown = [this](TObject*, TMouseButton, int, int) {
+            calls.push_back("mouse down");
+        };
+        link.OnClick = [this](TObject*) { calls.push_back("click"); };
+        window.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(window)));
     }
     std::vector<std::string> calls;
     ScopedServices services;
-    QWidget window;
+    TForm window;
     TLinkLabel link{&window};
 };
 
@@ -46,9 +51,10 @@ TEST_F(LinkLabelTest, ANewLinkIsBlueUnderlinedWithTheHandAndOpensHttp) {
     EXPECT_EQ(link.HREF(), "http://");
     EXPECT_FALSE(link.Visited());
     EXPECT_EQ(link.FontColor(), clBlue);
-    EXPECT_TRUE(link.font().underline());
-    EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(link.Font().Underline());
+    EXPECT_TRUE(WidgetOf(link)->font().underline());
+    EXPECT_EQ(WidgetOf(link)->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(WidgetOf(link), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(calls, (std::vector<std::string>{"mouse down", "open http://", "click"}));
 }
 
@@ -83,16 +89,16 @@ TEST_F(LinkLabelTest, AssigningTheValueItHasKeepsAColourSetDirectly) {
 
 TEST_F(LinkLabelTest, EachLeftPressOpensAgainAndOnlyTheReleaseOverItClicks) {
     link.SetHREF("mailto:someone@vantorel.example");
-    QTest::mousePress(&link, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseRelease(&link, Qt::LeftButton, {}, QPoint(150, 40)); // released elsewhere
-    QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseClick(&link, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mousePress(WidgetOf(link), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(WidgetOf(link), Qt::LeftButton, {}, QPoint(150, 40)); // released elsewhere
+    QTest::mouseClick(WidgetOf(link), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(WidgetOf(link), Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_EQ(calls, (std::vector<std::string>{"mouse down", "open mailto:someone@vantorel.example",
                                                "mouse down", "open mailto:someone@vantorel.example",
                                                "click", "mouse down"}));
     EXPECT_FALSE(link.Visited());
     link.SetHREF("");
-    QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(WidgetOf(link), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(calls.at(calls.size() - 2), "open "); // an empty target goes as it is
 }
 

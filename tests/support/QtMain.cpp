@@ -1,4 +1,7 @@
-// Widget tests run with a real QApplication on the offscreen platform.
+// Widget tests run on the Qt backend with a real application object on the offscreen
+// platform.
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 #include <QStyleFactory>
 #include <cstdlib>
@@ -6,7 +9,7 @@
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    platform::ui::TApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create("Windows"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

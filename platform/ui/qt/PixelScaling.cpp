@@ -1,4 +1,4 @@
-#include "platform/ui/PixelScaling.h"
+#include "platform/ui/qt/PixelScaling.h"
 
 #include <QApplication>
 #include <QGraphicsEffect>
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QWidget>
 
-namespace platform::ui {
+namespace platform::ui::qt {
 namespace {
 
 // Draws its widget into a picture of scale 1, and that enlarged.
@@ -17,7 +17,9 @@ public:
 protected:
     void draw(QPainter* painter) override {
         qreal scale = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
-        if (scale == 1.0) {
+        auto* widget = static_cast<QWidget*>(parent());
+        // A widget that has had children since it was polished draws them through its source.
+        if (scale == 1.0 || !widget->findChildren<QWidget*>().isEmpty()) {
             drawSource(painter);
             return;
         }
@@ -26,7 +28,6 @@ protected:
         canvas.fill(Qt::transparent);
         // Rendered by hand: the effect's own source would fill in the background of a
         // transparent widget and hide what lies under it.
-        auto* widget = static_cast<QWidget*>(parent());
         widget->render(&canvas, -area.topLeft(), QRegion(), {});
         painter->save();
         painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -64,4 +65,4 @@ void PaintEveryWidgetAtScaleOne() {
     }
 }
 
-} // namespace platform::ui
+} // namespace platform::ui::qt
