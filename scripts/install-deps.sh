@@ -13,6 +13,8 @@ packages=(
     fonts-wine fonts-liberation
     desktop-file-utils appstream
     dpkg-dev lintian file binutils
+    # The manual page is made from the program's --help at build time.
+    help2man
     # The fuzz targets: clang, and its runtime libraries (libFuzzer, the sanitizers), which
     # clang only recommends.
     clang libclang-rt-14-dev
