@@ -11,6 +11,7 @@
 #include "platform/Exception.h"
 #include "platform/PrefixDiscovery.h"
 #include "platform/wine/Prefix.h"
+#include "platform/wine/SetUpWatch.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -206,6 +207,15 @@ void CommandLine::ApplyPrefix() const {
 }
 
 int CommandLine::Run() const {
+    // Making a prefix takes Wine a while and prints nothing: say so before it starts.
+    platform::wine::ScopedSetUpWatcher settingUp(
+        {[](const fs::path& prefix) {
+             Err("Vantorel: the Wine prefix " + prefix.string() +
+                 " does not exist yet; Wine is making it now, which usually takes 10 to 20 seconds "
+                 "and 1.3 GB.\n");
+         },
+         {},
+         {}});
     try {
         switch (command_) {
         case TCommand::Help:
@@ -282,13 +292,16 @@ int CommandLine::Choose() const {
 int CommandLine::Launch() const {
     LoadCatalogueForGame();
     EnsureCurrentServer();
-    std::string status = "Current Server - " + AnsiToUtf8(ServerData.CurrentServer.view());
-    LaunchGame([&status](const std::string& text) { status = AnsiToUtf8(text); });
-    if (status == GameNotFoundText) {
-        Err(status + "\n");
+    std::string notFound;
+    LaunchGame([&notFound](const std::string& text) { notFound = AnsiToUtf8(text); });
+    if (!notFound.empty()) {
+        Err(notFound + "\n");
         return 1;
     }
-    Out(status + "\n");
+    std::string game = ServerData.GamePath.str();
+    Out("Started " + (game.empty() ? std::string("Starcraft") : AnsiToUtf8(game)) +
+        " in the Wine prefix " + PrefixText() + ", with the server " +
+        AnsiToUtf8(ServerData.CurrentServer.view()) + ".\n");
     return 0;
 }
 
@@ -298,7 +311,19 @@ int CommandLine::Prefixes() const {
         places.Named.insert(places.Named.begin(), {"--prefix", *named});
     }
     QJsonArray array;
-    for (const auto& found : platform::wine::DiscoverPrefixes(places)) {
+    const auto discovered = platform::wine::DiscoverPrefixes(places);
+    if (discovered.empty()) {
+        const std::string data = places.DataHome.string();
+        const std::string home = places.Home.string();
+        Err("No Wine prefix was found. Looked for " + home + "/.wine, WINEPREFIX (not set), " +
+            "winetricks' prefixes in " + places.WinetricksPrefixes.string() +
+            ", Lutris' games in " + (places.ConfigHome / "lutris").string() + " and " + data +
+            "/lutris, Bottles' bottles in " + data +
+            "/bottles/bottles, Steam's Proton prefixes in " + home + "/.local/share/Steam and " +
+            home + "/.steam, and the Flatpak installs of Lutris, Bottles and Steam in " + home +
+            "/.var/app.\n");
+    }
+    for (const auto& found : discovered) {
         StoredState state = found.Exists ? ReadStoredState(found.Path) : StoredState{};
         std::string sources;
         QJsonArray sourceArray;
