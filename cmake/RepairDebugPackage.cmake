@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CPack once the packages are made. The debug-symbol package CPack writes lists its
 # file in md5sums under the absolute staging path, which no installed file ever has, keeps
 # the symbol file executable, and lacks the documentation folder every package needs. This

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, running and testing Vantorel need, and only
 # those that are missing, so that a second run is quick.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/wine/PrefixArch.h"
 
 #include "platform/wine/Wine32.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/wine/Wine32.h"
 
 #include "platform/HostFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program run as a player's script or launcher runs it: a separate process, with
 // no display for every command but the window.
 #include "app/CommandLine.h"

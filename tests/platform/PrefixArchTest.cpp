@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A prefix made without 32-bit Wine: found from its files, and the game refused there in
 // words, before Wine starts and fails on a terminal nobody sees.
 #include "platform/wine/PrefixArch.h"

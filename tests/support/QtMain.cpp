@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Widget tests run with a real QApplication on the offscreen platform.
 #include <QApplication>
 #include <QStyleFactory>
