@@ -19,8 +19,9 @@ packages=(
     # The fuzz targets: clang, and its runtime libraries (libFuzzer, the sanitizers), which
     # clang only recommends.
     clang libclang-rt-14-dev
-    # The start-up benchmark also times the window under a virtual X server.
-    xvfb
+    # The start-up benchmark also times the window under a virtual X server, where the
+    # packaging test reads the window's class.
+    xvfb x11-utils
 )
 
 missing=()
