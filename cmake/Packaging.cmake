@@ -39,8 +39,11 @@ install(FILES packaging/vantorel.bash-completion
 add_executable(vantorel_window_picture packaging/WindowPicture.cpp)
 target_link_libraries(vantorel_window_picture PRIVATE vantorel_app)
 set(vantorel_picture ${CMAKE_CURRENT_BINARY_DIR}/packaging/main-window.png)
+set(vantorel_runtime ${CMAKE_CURRENT_BINARY_DIR}/packaging/runtime)
+file(MAKE_DIRECTORY ${vantorel_runtime})
+file(CHMOD ${vantorel_runtime} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 add_custom_command(OUTPUT ${vantorel_picture}
-    COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/packaging
+    COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${vantorel_runtime}
             $<TARGET_FILE:vantorel_window_picture> ${vantorel_picture}
     DEPENDS vantorel_window_picture
     COMMENT "Drawing the window for the screenshot")
