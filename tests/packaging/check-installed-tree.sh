@@ -99,6 +99,9 @@ if [ -f "$completion" ]; then
     got=$(complete_words vantorel --prefix "$root/not-set-up" --choose "")
     [ -z "$got" ] && [ -z "$(ls -A "$root/not-set-up")" ] ||
         fail "a prefix not set up was listed or touched: $got"
+    # Names come from the JSON list, whose strings it reads back exactly.
+    _vantorel_json_text 'Team\\test \"A\"\tCaf\u00e9\u0001\/'
+    [ "$REPLY" = $'Team\\test "A"\tCaf\u00e9\x01/' ] || fail "a JSON name reads back as: $REPLY"
     got=$(complete_words vantorel --pre)
     [ "$got" = $'--prefix\n--prefixes' ] || fail "--pre completes to: $got"
 else
