@@ -101,11 +101,10 @@ if(NOT VANTOREL_SANITIZE)
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/check-debian-package.sh
                 ${CMAKE_BINARY_DIR} ${VANTOREL_INSTALL_PROGRAMDIR})
     set_tests_properties(debian_package_passes_lintian PROPERTIES LABELS packaging)
-    # A second whole build of the package: the longest test by far.
+    # Two whole builds of the package: the longest test by far.
     add_test(NAME debian_package_builds_reproducibly
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/check-reproducible.sh
-                ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${VANTOREL_SOURCE_DATE_EPOCH}
-                ${CMAKE_BUILD_TYPE})
+                ${PROJECT_SOURCE_DIR} ${VANTOREL_SOURCE_DATE_EPOCH} ${CMAKE_BUILD_TYPE})
     set_tests_properties(debian_package_builds_reproducibly PROPERTIES
         LABELS packaging TIMEOUT 3000 RUN_SERIAL TRUE)
 endif()

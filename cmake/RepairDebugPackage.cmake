@@ -3,7 +3,8 @@
 # file in md5sums under the absolute staging path, which no installed file ever has, keeps
 # the symbol file executable, and lacks the documentation folder every package needs. This
 # rebuilds it with md5sums made afresh, the symbol files plain data and its documentation
-# folder a link to the main package's, as Debian's own debug packages have it.
+# folder a link to the main package's, as Debian's own debug packages have it, and its
+# folders as the main package's are, whatever the umask.
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
     if(NOT package MATCHES "-dbgsym_[^/]*\\.ddeb$")
         continue()
@@ -16,6 +17,17 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     file(MAKE_DIRECTORY "${work}/usr/share/doc")
     file(CREATE_LINK ${CPACK_PACKAGE_NAME} "${work}/usr/share/doc/${CPACK_PACKAGE_NAME}-dbgsym"
          SYMBOLIC)
+
+    # Folders as the main package has them, whatever the umask of the build.
+    file(GLOB_RECURSE folders LIST_DIRECTORIES true "${work}/usr/*")
+    foreach(folder IN LISTS folders)
+        if(IS_DIRECTORY "${folder}" AND NOT IS_SYMLINK "${folder}")
+            file(CHMOD "${folder}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+                 GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+        endif()
+    endforeach()
+    file(CHMOD "${work}/usr" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+         GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
     file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${work}" "${work}/usr/*")
     list(SORT files)
