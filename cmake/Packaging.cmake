@@ -54,23 +54,23 @@ set(CPACK_PACKAGE_NAME vantorel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${VANTOREL_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "server chooser for StarCraft played under Wine")
+# No double quotes in it: CPack would turn them into list separators.
 set(CPACK_PACKAGE_DESCRIPTION "\
 Vantorel picks the online game server that StarCraft, the real-time strategy
 game of 1998, connects to when it runs on Linux under Wine. It keeps a
 catalogue of up to ten servers, each a name and a list of addresses; ticking
-one in its small window writes the addresses into the game's \"Server List\"
+one in its small window writes the addresses into the game's Server List
 setting in the Wine prefix, and its launch button starts the game, looking
 for it on the prefix's drives when it has moved.
 .
 Every action also works from the command line, without a display:
-\"vantorel --list\" prints the catalogue, \"--choose NAME\" picks a server
-(for instance from a launcher's pre-launch script), \"--launch\" starts the
-game and \"--prefixes\" lists the Wine prefixes of Lutris, Bottles, Steam and
-winetricks.
+vantorel --list prints the catalogue, --choose NAME picks a server (for
+instance from a launcher's pre-launch script), --launch starts the game and
+--prefixes lists the Wine prefixes of Lutris, Bottles, Steam and winetricks.
 .
 The game itself is not included. It is a 32-bit Windows program and needs
 the 32-bit Wine (wine32), which comes from the i386 architecture: enable it
-with \"dpkg --add-architecture i386\" and install wine32:i386.")
+with dpkg --add-architecture i386, then install wine32:i386.")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -44,6 +44,12 @@ for needed in wine libc6 libqt6widgets6 libjpeg62-turbo; do
         fail "Depends lacks $needed: $(field Depends)"
 done
 [ "$(field Recommends)" = wine32 ] || fail "Recommends is '$(field Recommends)'"
+# The description as written: what the game needs, the command line, nothing mangled.
+description=$(field Description)
+for part in "StarCraft" "32-bit Wine (wine32)" "dpkg --add-architecture i386" "--choose NAME"; do
+    [[ $description == *"$part"* ]] || fail "the description lacks '$part': $description"
+done
+[[ $description != *";"*";"*";"* ]] || fail "the description is mangled: $description"
 
 tree=$out/tree
 mkdir -p "$tree/main" "$tree/dbgsym"
