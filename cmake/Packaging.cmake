@@ -83,7 +83,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS wine)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS wine32)
 # Strips the program and keeps its debug symbols in a package of their own.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/RepairDebugPackage.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/RepairPackages.cmake)
 # Every file and folder time in the packages is SOURCE_DATE_EPOCH, which CPack and dpkg-deb
 # read from the environment; the project's own settings reach it through this file.
 set(CPACK_VANTOREL_SOURCE_DATE_EPOCH ${VANTOREL_SOURCE_DATE_EPOCH})

@@ -1,18 +1,23 @@
 # SPDX-License-Identifier: MIT
-# Run by CPack once the packages are made. The debug-symbol package CPack writes lists its
-# file in md5sums under the absolute staging path, which no installed file ever has, keeps
-# the symbol file executable, and lacks the documentation folder every package needs. This
-# rebuilds it with md5sums made afresh, the symbol files plain data and its documentation
-# folder a link to the main package's, as Debian's own debug packages have it, and its
-# folders as the main package's are, whatever the umask.
+# Run by CPack once the packages are made, to make them again with dpkg-deb from what CPack
+# put in them: CPack gives the archive members of a package the modes of its own temporary
+# files, which follow the umask, where dpkg-deb's are always the same. The debug-symbol
+# package CPack writes also lists its file in md5sums under the absolute staging path, which
+# no installed file ever has, keeps the symbol file executable, and lacks the documentation
+# folder every package needs: it gets md5sums made afresh, the symbol files plain data, its
+# documentation folder a link to the main package's, as Debian's own debug packages have
+# it, and its folders as the main package's are, whatever the umask.
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
-    if(NOT package MATCHES "-dbgsym_[^/]*\\.ddeb$")
-        continue()
-    endif()
     set(work "${package}.contents")
     file(REMOVE_RECURSE "${work}")
     execute_process(COMMAND dpkg-deb --raw-extract "${package}" "${work}"
                     COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT package MATCHES "-dbgsym_[^/]*\\.ddeb$")
+        execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip --build "${work}" "${package}"
+                        OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+        file(REMOVE_RECURSE "${work}")
+        continue()
+    endif()
 
     file(MAKE_DIRECTORY "${work}/usr/share/doc")
     file(CREATE_LINK ${CPACK_PACKAGE_NAME} "${work}/usr/share/doc/${CPACK_PACKAGE_NAME}-dbgsym"
