@@ -4,6 +4,7 @@
 #include "app/AnsiText.h"
 #include "app/Version.h"
 #include "catalog/Catalog.h"
+#include "catalog/DefaultServers.h"
 #include "catalog/ServerData.h"
 #include "gamelink/GameLocator.h"
 #include "gamelink/GameServerSetting.h"
@@ -40,6 +41,38 @@ std::string Utf8(const QString& text) {
     return text.toStdString();
 }
 
+// A text of the catalogue or of another program's files as plain output shows it: control
+// characters escaped, so that one entry is always one line and nothing reaches the
+// terminal as a command.
+std::string Shown(std::string_view utf8) {
+    static const char* hex = "0123456789abcdef";
+    std::string shown;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        if (c == '\t') {
+            shown += "\\t";
+        } else if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (c < 0x20 || c == 0x7f) {
+            shown += std::string("\\x") + hex[c >> 4] + hex[c & 15];
+        } else if (c == 0xc2 && i + 1 < utf8.size() &&
+                   static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(utf8[i + 1]) <= 0x9f) {
+            auto code = static_cast<unsigned char>(utf8[++i]); // U+0080 to U+009F
+            shown += std::string("\\u00") + hex[code >> 4] + hex[code & 15];
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
+
+std::string ShownAnsi(std::string_view ansi) {
+    return Shown(AnsiToUtf8(ansi));
+}
+
 void PrintJson(const QJsonDocument& document) {
     Out(document.toJson(QJsonDocument::Indented).toStdString());
 }
@@ -50,13 +83,9 @@ std::string PrefixText() {
 }
 
 // A save that failed during the command is an error of the command, as the window tells it
-// once the command is done.
+// once the command is done; its reason is on standard error already.
 int EndOfCommand(int status) {
-    if (auto failure = TakeSaveFailure()) {
-        Err(AnsiToUtf8(*failure) + "\n");
-        return 1;
-    }
-    return status;
+    return TakeSaveFailure() ? 1 : status;
 }
 
 // The current entry of a prefix's stored catalogue as the window would find it at start,
@@ -68,9 +97,23 @@ struct StoredState {
     std::string Problem; // why the catalogue could not be read
 };
 
+// The record as stored (none: what the first start would write), its current entry found as
+// at start, with no data file bound: nothing is saved.
+void PeekCatalogue(const fs::path& prefix, const std::optional<std::string>& record) {
+    ServerFile = TServerFile{};
+    ServerData = TServerData{};
+    if (record) {
+        std::memcpy(&ServerData, record->data(), std::min(record->size(), ServerRecordSize));
+    } else {
+        SetDefaultServers();
+    }
+    MatchCurrentServer(
+        platform::wine::PeekStoredSetting(prefix, GameSettingKey, GameSettingValue).value_or(""));
+}
+
 StoredState ReadStoredState(const fs::path& prefix) {
     StoredState state;
-    auto record = platform::wine::PeekPrefixFile(prefix, ServerFilePath);
+    auto record = platform::wine::PeekPrefixFile(prefix, ServerFilePath, ServerRecordSize);
     if (!record) {
         state.Catalogue = true;
         state.Problem = record.Error().Text();
@@ -80,11 +123,7 @@ StoredState ReadStoredState(const fs::path& prefix) {
         return state;
     }
     state.Catalogue = true;
-    ServerFile = TServerFile{};
-    ServerData = TServerData{};
-    std::memcpy(&ServerData, (*record)->data(), std::min((*record)->size(), ServerRecordSize));
-    MatchCurrentServer(
-        platform::wine::PeekStoredSetting(prefix, GameSettingKey, GameSettingValue).value_or(""));
+    PeekCatalogue(prefix, **record);
     EnsureCurrentServer();
     state.Current = AnsiToUtf8(ServerData.CurrentServer.view());
     return state;
@@ -127,7 +166,30 @@ bool DisplayAvailable() {
     return false;
 }
 
-CommandLine::CommandLine(const QStringList& arguments) {
+namespace {
+
+// The bytes given as --prefix's value: a path need not be text in any encoding.
+std::optional<std::string> RawPrefix(const std::vector<std::string>& raw) {
+    for (std::size_t i = 1; i < raw.size(); ++i) {
+        const std::string& argument = raw[i];
+        if (argument == "--") {
+            break;
+        }
+        if (argument == "--choose") {
+            ++i; // its value, whatever it looks like
+        } else if (argument == "--prefix" && i + 1 < raw.size()) {
+            return raw[i + 1];
+        } else if (argument.starts_with("--prefix=")) {
+            return argument.substr(9);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+CommandLine::CommandLine(const QStringList& arguments,
+                         const std::vector<std::string>& rawArguments) {
     QCoreApplication::setApplicationName("vantorel");
     QCoreApplication::setApplicationVersion(VersionText);
     parser_.setApplicationDescription(
@@ -141,7 +203,10 @@ CommandLine::CommandLine(const QStringList& arguments) {
         "list", "Prints the catalogue, one entry a line: '* ' before the current one, the name, "
                 "a tab, the address list.");
     const QCommandLineOption choose(
-        "choose", "Chooses the entry <name>, as ticking it in the window does.", "name");
+        "choose",
+        "Chooses the entry <name>, as ticking it in the window does. A name that differs only "
+        "in letter case chooses the one entry it matches.",
+        "name");
     const QCommandLineOption launch("launch", "Starts Starcraft, as the Launch button does.");
     const QCommandLineOption prefixes(
         "prefixes", "Lists the Wine prefixes found (Lutris, Bottles, Steam, winetricks, "
@@ -172,8 +237,8 @@ CommandLine::CommandLine(const QStringList& arguments) {
         usageError_ = "--prefix and --choose are given once each.";
         return;
     }
-    prefix_ = parser_.value(prefix);
-    if (parser_.isSet(prefix) && prefix_.isEmpty()) {
+    prefix_ = RawPrefix(rawArguments).value_or(parser_.value(prefix).toStdString());
+    if (parser_.isSet(prefix) && prefix_.empty()) {
         command_ = TCommand::UsageError;
         usageError_ = "--prefix needs a folder.";
         return;
@@ -199,9 +264,9 @@ CommandLine::CommandLine(const QStringList& arguments) {
 }
 
 void CommandLine::ApplyPrefix() const {
-    if (!prefix_.isEmpty()) {
+    if (!prefix_.empty()) {
         std::error_code ec;
-        fs::path dir(prefix_.toStdString());
+        fs::path dir(prefix_);
         fs::path absolute = fs::absolute(dir, ec);
         platform::wine::SetPrefixOverride((ec ? dir : absolute).lexically_normal());
     }
@@ -211,7 +276,7 @@ int CommandLine::Run() const {
     // Making a prefix takes Wine a while and prints nothing: say so before it starts.
     platform::wine::ScopedSetUpWatcher settingUp(
         {[](const fs::path& prefix) {
-             Err("Vantorel: the Wine prefix " + prefix.string() +
+             Err("Vantorel: the Wine prefix " + Shown(prefix.string()) +
                  " does not exist yet; Wine is making it now, which usually takes 10 to 20 seconds "
                  "and 1.3 GB.\n");
          },
@@ -241,15 +306,31 @@ int CommandLine::Run() const {
             break;
         }
     } catch (const std::exception& error) {
-        // The window shows these in its error box; here they end the command.
-        Err(AnsiToUtf8(error.what()) + "\n");
+        // The window shows these in its error box; here they end the command, said once.
+        if (!platform::AlreadySaid(error.what())) {
+            Err(std::string(error.what()) + "\n");
+        }
         return 1;
     }
     return 2;
 }
 
 int CommandLine::List() const {
-    LoadCatalogueForGame();
+    auto prefix = platform::wine::PrefixDir();
+    if (!prefix || !platform::wine::PrefixIsSetUp()) {
+        Err("There is no Wine prefix at " + (prefix ? prefix->string() : PrefixText()) +
+            " to list (" +
+            (prefix ? "it has no system.reg" : "neither WINEPREFIX nor HOME names one") +
+            "). Starting Vantorel once, or running wineboot, makes it.\n");
+        return 1;
+    }
+    auto record = platform::wine::PeekPrefixFile(*prefix, ServerFilePath, ServerRecordSize);
+    if (!record) {
+        Err("Cannot open file " + std::string(ServerFilePath) + ": " + record.Error().Text() +
+            "\n");
+        return 1;
+    }
+    PeekCatalogue(*prefix, *record);
     std::vector<TListedServer> listed = ListServers();
     if (json_) {
         QJsonArray servers;
@@ -264,7 +345,7 @@ int CommandLine::List() const {
         return 0;
     }
     for (const TListedServer& entry : listed) {
-        Out((entry.Current ? "* " : "  ") + AnsiToUtf8(entry.Name) + "\t" + AnsiToUtf8(entry.IPs) +
+        Out((entry.Current ? "* " : "  ") + ShownAnsi(entry.Name) + "\t" + ShownAnsi(entry.IPs) +
             "\n");
     }
     return 0;
@@ -273,19 +354,38 @@ int CommandLine::List() const {
 int CommandLine::Choose() const {
     LoadCatalogueForGame();
     std::vector<TListedServer> listed = ListServers();
-    std::string wanted = platform::Utf8ToAnsi(name_.toStdString());
-    for (std::size_t k = 0; k < listed.size(); ++k) {
-        if (listed[k].Name == wanted) {
-            UseServer(static_cast<int>(k) + 1);
-            Out("Current Server - " + AnsiToUtf8(ServerData.CurrentServer.view()) + "\n");
-            return 0;
+    // The name as the catalogue would store it, exactly; one it cannot hold names no entry.
+    std::optional<std::string> wanted = platform::Utf8ToAnsiExact(name_.toStdString());
+    std::vector<int> sameButCase;
+    for (std::size_t k = 0; wanted && k < listed.size(); ++k) {
+        if (listed[k].Name == *wanted) {
+            sameButCase = {static_cast<int>(k)};
+            break;
         }
+        if (platform::FoldCase(platform::AnsiToUtf16(listed[k].Name)) ==
+            platform::FoldCase(platform::AnsiToUtf16(*wanted))) {
+            sameButCase.push_back(static_cast<int>(k));
+        }
+    }
+    if (sameButCase.size() == 1) {
+        UseServer(sameButCase.front() + 1);
+        Out("Current Server - " + ShownAnsi(ServerData.CurrentServer.view()) + "\n");
+        return 0;
     }
     std::string known;
     for (const TListedServer& entry : listed) {
-        known += "  " + AnsiToUtf8(entry.Name) + "\n";
+        known += "  " + ShownAnsi(entry.Name) + "\n";
     }
-    Err("There is no server named \"" + name_.toStdString() + "\" in the catalogue of " +
+    if (sameButCase.size() > 1) {
+        std::string matches;
+        for (int k : sameButCase) {
+            matches += "  " + ShownAnsi(listed[static_cast<std::size_t>(k)].Name) + "\n";
+        }
+        Err("The name \"" + Shown(name_.toStdString()) + "\" matches more than one server of " +
+            PrefixText() + " but for letter case; give one exactly:\n" + matches);
+        return 1;
+    }
+    Err("There is no server named \"" + Shown(name_.toStdString()) + "\" in the catalogue of " +
         PrefixText() + (listed.empty() ? ", which is empty.\n" : ". Its servers are:\n" + known));
     return 1;
 }
@@ -294,32 +394,32 @@ int CommandLine::Launch() const {
     LoadCatalogueForGame();
     EnsureCurrentServer();
     std::string notFound;
-    LaunchGame([&notFound](const std::string& text) { notFound = AnsiToUtf8(text); });
+    LaunchGame([&notFound](const std::string& text) { notFound = ShownAnsi(text); });
     if (!notFound.empty()) {
         Err(notFound + "\n");
         return 1;
     }
     std::string game = ServerData.GamePath.str();
-    Out("Started " + (game.empty() ? std::string("Starcraft") : AnsiToUtf8(game)) +
-        " in the Wine prefix " + PrefixText() + ", with the server " +
-        AnsiToUtf8(ServerData.CurrentServer.view()) + ".\n");
+    Out("Started " + (game.empty() ? std::string("Starcraft") : ShownAnsi(game)) +
+        " in the Wine prefix " + Shown(PrefixText()) + ", with the server " +
+        ShownAnsi(ServerData.CurrentServer.view()) + ".\n");
     return 0;
 }
 
 int CommandLine::Prefixes() const {
     auto places = platform::wine::DiscoveryPlaces::FromEnvironment();
-    if (auto named = platform::wine::PrefixDir(); named && !prefix_.isEmpty()) {
+    if (auto named = platform::wine::PrefixDir(); named && !prefix_.empty()) {
         places.Named.insert(places.Named.begin(), {"--prefix", *named});
     }
     QJsonArray array;
     const auto discovered = platform::wine::DiscoverPrefixes(places);
     if (discovered.empty()) {
-        const std::string data = places.DataHome.string();
-        const std::string home = places.Home.string();
+        const std::string data = Shown(places.DataHome.string());
+        const std::string home = Shown(places.Home.string());
         Err("No Wine prefix was found. Looked for " + home + "/.wine, WINEPREFIX (not set), " +
-            "winetricks' prefixes in " + places.WinetricksPrefixes.string() +
-            ", Lutris' games in " + (places.ConfigHome / "lutris").string() + " and " + data +
-            "/lutris, Bottles' bottles in " + data +
+            "winetricks' prefixes in " + Shown(places.WinetricksPrefixes.string()) +
+            ", Lutris' games in " + Shown((places.ConfigHome / "lutris").string()) + " and " +
+            data + "/lutris, Bottles' bottles in " + data +
             "/bottles/bottles, Steam's Proton prefixes in " + home + "/.local/share/Steam and " +
             home + "/.steam, and the Flatpak installs of Lutris, Bottles and Steam in " + home +
             "/.var/app.\n");
@@ -351,7 +451,8 @@ int CommandLine::Prefixes() const {
                            : !state.Catalogue       ? "no catalogue"
                            : !state.Problem.empty() ? "catalogue unreadable: " + state.Problem
                                                     : "current: " + state.Current;
-        Out(sources + "\t" + found.Wine + "\t" + found.Path.string() + "\t" + what + "\n");
+        Out(Shown(sources) + "\t" + Shown(found.Wine) + "\t" + Shown(found.Path.string()) + "\t" +
+            Shown(what) + "\n");
     }
     if (json_) {
         PrintJson(QJsonDocument(array));

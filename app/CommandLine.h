@@ -4,6 +4,8 @@
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <string>
+#include <vector>
 
 // The program's command line. Every command but the window runs on a QCoreApplication, so
 // it needs no display, and goes through the same catalogue and game-link routines as the
@@ -12,8 +14,10 @@ class CommandLine {
 public:
     enum class TCommand { Window, List, Choose, Launch, Prefixes, Help, Version, UsageError };
 
-    // Parses the arguments (the program's name first); needs no application object.
-    explicit CommandLine(const QStringList& arguments);
+    // Parses the arguments (the program's name first); needs no application object. A path
+    // is taken from the bytes given (rawArguments, as main received them), exactly.
+    explicit CommandLine(const QStringList& arguments,
+                         const std::vector<std::string>& rawArguments = {});
 
     TCommand Command() const { return command_; }
     bool OpensWindow() const { return command_ == TCommand::Window; }
@@ -35,7 +39,7 @@ private:
     QCommandLineParser parser_;
     TCommand command_ = TCommand::Window;
     QString usageError_;
-    QString prefix_;
+    std::string prefix_; // bytes, as given
     QString name_;
     bool json_ = false;
 };

@@ -255,6 +255,9 @@ void TMainForm::Connect() {
     bind(Homepage1, &TMainForm::Homepage1Click);
     bind(About1, &TMainForm::About1Click);
     bind(Exit1, &TMainForm::Exit1Click);
+    ServerFileWatch.OnChange = [handler = Handler(&TMainForm::ServerFileWatchChange)] {
+        handler(nullptr);
+    };
 }
 
 void TMainForm::SetStatus(const QString& text) {
@@ -263,6 +266,7 @@ void TMainForm::SetStatus(const QString& text) {
 
 void TMainForm::FormCreate(QObject*) {
     LoadCatalogueForGame();
+    ServerFileWatch.Watch(ServerFileHostPath());
     RefreshServerList();
 }
 
@@ -283,7 +287,22 @@ void TMainForm::ShowCurrentServer() {
     SetStatus("Current Server - " + FromAnsi(ServerData.CurrentServer.view()));
 }
 
+bool TMainForm::ShowReplacedServerData() {
+    if (!ReloadServerDataIfReplaced()) {
+        return false;
+    }
+    RefreshServerList();
+    return true;
+}
+
+void TMainForm::ServerFileWatchChange(QObject*) {
+    ShowReplacedServerData();
+}
+
 void TMainForm::ServerListClickCheck(QObject*) {
+    if (ShowReplacedServerData()) {
+        return;
+    }
     int selected = ServerList->SelectedIndex();
     for (int k = 0; k < ServerList->Count(); ++k) {
         if (k == selected) {
@@ -314,6 +333,9 @@ void TMainForm::BtnEditClick(QObject*) {
         SetStatus("Can not edit Battle.net");
         return;
     }
+    if (ShowReplacedServerData()) {
+        return;
+    }
     if (int k = ServerList->SelectedIndex(); k >= 0) {
         SetStatus("Edit Starcraft Server");
         NameBox->setText(FromAnsi(ServerData.ServerNames[k + 1].view()));
@@ -339,6 +361,7 @@ void TMainForm::BtnOkClick(QObject*) {
     if (entryMode_ == TEntryMode::Adding) {
         AddServer(ToAnsi(NameBox->text()), ToAnsi(IPbox->text()));
     } else {
+        ShowReplacedServerData();
         int selected = ServerList->SelectedIndex();
         if (selected < 0) {
             // The list was rebuilt under the open panel: there is no entry to replace.
@@ -370,8 +393,12 @@ void TMainForm::BtnDeleteClick(QObject*) {
     QString question = "Delete " + ServerList->ItemText(k) + "?";
     if (MessageDlg(question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) ==
         TModalResult::mrYes) {
-        DeleteServer(k + 1);
-        RefreshServerList();
+        // A list rebuilt meanwhile, the data file written under it, has no selection.
+        ShowReplacedServerData();
+        if (ServerList->SelectedIndex() == k) {
+            DeleteServer(k + 1);
+            RefreshServerList();
+        }
     }
 }
 
@@ -410,6 +437,7 @@ void TMainForm::Homepage1Click(QObject*) {
 }
 
 void TMainForm::BtnLaunchSCClick(QObject*) {
+    ShowReplacedServerData(); // the game's path as the file holds it now
     WaitPointer wait;
     LaunchGame([this](const std::string& text) { SetStatus(FromAnsi(text)); },
                CurrentServices().SearchHeartbeat);

@@ -6,6 +6,7 @@
 #include "controls/LinkLbl.h"
 #include "controls/TJpgImg.h"
 #include "platform/ui/CheckListBox.h"
+#include "platform/ui/FileWatch.h"
 #include "platform/ui/Panel.h"
 
 #include <QAction>
@@ -64,6 +65,7 @@ public:
     void TallowickHomepage1Click(QObject* Sender);
     void Homepage1Click(QObject* Sender);
     void BtnLaunchSCClick(QObject* Sender);
+    void ServerFileWatchChange(QObject* Sender);
 
     void RefreshServerList();
     void ShowCurrentServer();
@@ -81,7 +83,11 @@ private:
     void Connect();
     platform::ui::TNotifyEvent Handler(void (TMainForm::*method)(QObject*));
     void SetStatus(const QString& text);
+    // When someone else has written the data file since the list was filled, shows what it
+    // holds now and returns true: an entry the user picked may have moved or gone.
+    bool ShowReplacedServerData();
 
+    platform::ui::TFileWatch ServerFileWatch;
     TEntryMode entryMode_ = TEntryMode::Adding;
     bool centred_ = false;
 };

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    CommandLine commandLine(ArgumentsOf(argc, argv));
+    CommandLine commandLine(ArgumentsOf(argc, argv), std::vector<std::string>(argv, argv + argc));
     commandLine.ApplyPrefix();
     if (!commandLine.OpensWindow()) {
         QCoreApplication core(argc, argv);

@@ -34,6 +34,7 @@ bool EnsureCurrentServer() {
 }
 
 std::vector<TListedServer> ListServers() {
+    ReloadServerDataIfReplaced(); // the list shows what the file holds now
     std::vector<TListedServer> listed;
     int count = CountListedServers();
     for (int slot = 1; slot <= count; ++slot) {
@@ -48,11 +49,13 @@ std::vector<TListedServer> ListServers() {
 }
 
 void ChooseServer(int slot) {
+    ReloadServerDataIfReplaced();
     ServerData.CurrentServer = ServerData.ServerNames[slot].view();
     SaveServerData();
 }
 
 void AddServer(std::string_view name, std::string_view ips) {
+    ReloadServerDataIfReplaced();
     int slot = 1;
     while (slot <= MaxServers && !ServerData.ServerNames[slot].empty()) {
         ++slot;
@@ -66,6 +69,7 @@ void AddServer(std::string_view name, std::string_view ips) {
 }
 
 void ReplaceServer(int slot, std::string_view name, std::string_view ips) {
+    ReloadServerDataIfReplaced();
     ServerData.ServerNames[slot] = name;
     ServerData.ServerIPs[slot] = ips;
     SaveServerData();
@@ -83,6 +87,7 @@ template <typename Field> void ExchangeTexts(Field& a, Field& b) {
 } // namespace
 
 void DeleteServer(int slot) {
+    ReloadServerDataIfReplaced();
     ServerData.ServerNames[slot].Length = 0;
     ServerData.ServerIPs[slot].Length = 0;
     // Each slot is looked at once, so a run of two empty slots closes by one only.

@@ -5,7 +5,10 @@
 #include <vector>
 
 // The operations on the catalogue held in ServerData. Slots are numbered 1 to 10; every
-// operation that changes the record saves it, except MatchCurrentServer.
+// operation that changes the record saves it, except MatchCurrentServer. Each change is made
+// to what the data file holds now: one that another writer replaced is read again first,
+// and so is it before the entries are listed. A caller that acts on a slot the user picked
+// from a list checks with ReloadServerDataIfReplaced first that the list still shows it.
 
 // The listed entries: slot 1 upward, up to the first empty name.
 int CountListedServers();

@@ -4,6 +4,7 @@
 #include "catalog/ServerData.h"
 
 void SetDefaultServers() {
+    ReloadServerDataIfReplaced(); // the bytes past each text stay the file's own
     ServerData.GamePath = defaults::GamePath;
     ServerData.CurrentServer = defaults::BattleNetName;
     ServerData.ServerNames[1] = defaults::BattleNetName;

@@ -40,6 +40,9 @@ struct TServerFile {
     std::optional<platform::RecordFile> File; // present once bound
     // Why the last save failed, until someone takes it.
     std::optional<std::string> SaveFailure;
+    // The record as the file held it when last read or written: a file that holds another
+    // now was written by someone else since (another window, a command).
+    TServerData OnDisk{};
 };
 
 extern TServerData ServerData;
@@ -51,6 +54,14 @@ extern TServerFile ServerFile;
 // that reason follows the text. Only a regular file is read or written: anything else at
 // the path (a FIFO, a device) is a failed open and failed saves, each with its reason.
 void LoadServerData();
+
+// Reads the data file again when someone else has written it since this program last read
+// or wrote it, so that a change is made to what the file holds now. Returns whether
+// ServerData was replaced; a file that cannot be read leaves it as it is.
+bool ReloadServerDataIfReplaced();
+
+// Where the data file's content is on the host, once it is bound; empty otherwise.
+std::string ServerFileHostPath();
 
 // Writes the whole record as the data file's only record. A failure leaves the file as it
 // was and the change in memory; "Cannot save file C:\WINDOWS\Vantorel.dat: " and the

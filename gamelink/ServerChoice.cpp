@@ -12,6 +12,7 @@ void LoadCatalogueForGame() {
 }
 
 void UseServer(int slot) {
+    ReloadServerDataIfReplaced(); // the entry's address list as the file holds it now
     WriteGameServerSetting(ServerData.ServerIPs[slot].view());
     ChooseServer(slot);
 }

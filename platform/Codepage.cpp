@@ -319,4 +319,13 @@ std::string Utf8ToAnsi(std::string_view utf8) {
     return Utf16ToAnsi(Utf8ToUtf16(utf8));
 }
 
+std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8) {
+    std::u16string text = Utf8ToUtf16(utf8);
+    std::string ansi = Utf16ToAnsi(text);
+    if (AnsiToUtf16(ansi) != text || Utf16ToUtf8(text) != utf8) {
+        return std::nullopt; // a look-alike, a '?' or a malformed sequence stood in
+    }
+    return ansi;
+}
+
 } // namespace platform

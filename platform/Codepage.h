@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,8 @@ std::u16string Utf16FromBytes(const std::vector<std::uint8_t>& bytes);
 
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
+// The Windows-1252 bytes of a text only when they hold it exactly: empty when a character
+// would become a look-alike or '?', or the text is no valid UTF-8.
+std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8);
 
 } // namespace platform

@@ -3,9 +3,11 @@
 
 #include "platform/FileDescriptor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -94,7 +96,17 @@ Result<FileDescriptor> OpenRegularFile(const fs::path& path, int flags, const ch
     return file;
 }
 
-Result<std::string> ReadWholeFile(const fs::path& path) {
+namespace {
+
+SystemError TooLong(const fs::path& path, std::size_t limit) {
+    return SystemError{"read", path.string(), EFBIG,
+                       "it is longer than the " + std::to_string(limit) +
+                           " bytes read of such a file"};
+}
+
+} // namespace
+
+Result<std::string> ReadWholeFile(const fs::path& path, std::size_t limit) {
     auto opened = OpenRegularFile(path, O_RDONLY);
     if (!opened) {
         return opened.Error();
@@ -104,15 +116,45 @@ Result<std::string> ReadWholeFile(const fs::path& path) {
     if (fstat(file.Get(), &st) != 0) {
         return LastError("stat", path);
     }
+    if (static_cast<std::uintmax_t>(st.st_size) > limit) {
+        return TooLong(path, limit);
+    }
     std::string content;
     // One byte more than the size, so that the end shows without growing the buffer.
     content.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t done = 0;
     for (;;) {
+        if (done > limit) {
+            return TooLong(path, limit); // it has grown meanwhile
+        }
         if (done == content.size()) {
-            content.resize(done * 2); // the file has grown meanwhile
+            content.resize(std::min(done * 2, limit + 1)); // the file has grown meanwhile
         }
         ssize_t n = read(file.Get(), content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return LastError("read", path);
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    content.resize(done);
+    return content;
+}
+
+Result<std::string> ReadFileStart(const fs::path& path, std::size_t size) {
+    auto opened = OpenRegularFile(path, O_RDONLY);
+    if (!opened) {
+        return opened.Error();
+    }
+    std::string content(size, '\0');
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = read(opened->Get(), content.data() + done, size - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -150,13 +192,16 @@ Result<void> ReplaceFileContents(const fs::path& path, const void* data, std::si
         if (fstat(probe->Get(), &st) != 0) {
             return LastError("stat", target);
         }
-        mode = st.st_mode & 07777;
     }
     auto temp = WriteOwnTemp(
         (target.parent_path() / OwnTempPattern(TemporaryStem(target.filename().string()), '.'))
             .string(),
         [&](int fd) -> const char* {
-            if (fchmod(fd, mode) != 0) {
+            if (replacing) {
+                if (const char* failed = TakeOverOwnerAndMode(fd, st, target)) {
+                    return failed;
+                }
+            } else if (fchmod(fd, mode) != 0) {
                 return "chmod";
             }
             return WriteAll(fd, static_cast<const char*>(data), size) ? nullptr : "write";
@@ -176,6 +221,18 @@ Result<void> ReplaceFileContents(const fs::path& path, const void* data, std::si
         }
     }
     return RenameIntoPlace(pattern, target);
+}
+
+const char* TakeOverOwnerAndMode(int fd, const struct stat& target, const fs::path& path) {
+    // The owner first: changing it may clear the mode's special bits.
+    if ((target.st_uid != geteuid() || target.st_gid != getegid()) &&
+        fchown(fd, target.st_uid, target.st_gid) != 0) {
+        ReportReason(path.filename().string() +
+                         " keeps its mode but passes to this user, as only the superuser can "
+                         "give a file away",
+                     LastError("chown", path));
+    }
+    return fchmod(fd, target.st_mode & 07777) != 0 ? "chmod" : nullptr;
 }
 
 fs::path ContentPath(const fs::path& path) {

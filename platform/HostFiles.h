@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 // Files of the host by their host paths: what the platform itself reads and writes (the
 // prefix's registry files, the data file once mapped). DOS paths are DosFiles' business.
@@ -40,7 +41,7 @@ void RemoveStaleTemporaries(const std::filesystem::path& path);
 // Replaces the file's whole content so that, whatever happens, the path holds either the
 // old content or the new one in full: a temporary file in the same folder is written,
 // flushed, renamed over the old one, and the folder flushed. An existing file keeps its
-// permissions, and one that may not be written is left alone; anything but a regular file
+// owner and mode, and one that may not be written is left alone; anything but a regular file
 // (a FIFO, a device) is never opened for writing nor replaced. The temporary file's name
 // carries the writer's process id, so a stale one can be told from a live writer's.
 Result<void> ReplaceFileContents(const std::filesystem::path& path, const void* data,
@@ -61,7 +62,18 @@ Result<std::string> WriteOwnTemp(std::string pattern,
 Result<void> RenameIntoPlace(const std::filesystem::path& temp,
                              const std::filesystem::path& target);
 
-// The whole content of a file.
-Result<std::string> ReadWholeFile(const std::filesystem::path& path);
+// The whole content of a file. One longer than limit is refused before it is read, its size
+// in the reason: a file that some other program keeps is not trusted to be small.
+Result<std::string> ReadWholeFile(const std::filesystem::path& path,
+                                  std::size_t limit = static_cast<std::size_t>(-1));
+
+// At most the first size bytes of a file: all a reader of a fixed-size record needs.
+Result<std::string> ReadFileStart(const std::filesystem::path& path, std::size_t size);
+
+// Gives the new file behind fd (one that will replace target) target's owner and mode, as
+// far as the system allows: a file that cannot be given away passes to this user, and the
+// standard error says so. Returns the operation that failed, or nullptr.
+const char* TakeOverOwnerAndMode(int fd, const struct stat& target,
+                                 const std::filesystem::path& path);
 
 } // namespace platform

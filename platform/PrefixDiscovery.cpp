@@ -7,6 +7,7 @@
 #include "platform/wine/RegistryText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <system_error>
@@ -52,11 +53,18 @@ std::vector<fs::path> FilesEndingWith(const fs::path& folder, std::string_view s
     return found;
 }
 
-std::optional<std::string> ReadText(const fs::path& path) {
+// A prefix manager's files are small; a registry is megabytes.
+constexpr std::size_t kManagerFileLimit = 4 * 1024 * 1024;
+constexpr std::size_t kRegistryLimit = 256 * 1024 * 1024;
+
+std::optional<std::string> ReadText(const fs::path& path, std::size_t limit = kManagerFileLimit) {
     if (!HostFileExists(path)) {
         return std::nullopt;
     }
-    auto text = ReadWholeFile(path);
+    auto text = ReadWholeFile(path, limit);
+    if (!text && text.Error().Errno == EFBIG) {
+        ReportReason("skipped", text.Error());
+    }
     return text ? std::optional<std::string>(std::move(*text)) : std::nullopt;
 }
 
@@ -594,15 +602,15 @@ std::vector<std::string> SteamLibraryFolders(std::string_view vdf) {
     return folders;
 }
 
-Result<std::optional<std::string>> PeekPrefixFile(const fs::path& prefix,
-                                                  std::string_view dosPath) {
+Result<std::optional<std::string>> PeekPrefixFile(const fs::path& prefix, std::string_view dosPath,
+                                                  std::size_t size) {
     auto previous = SetPrefixOverride(prefix);
     auto host = MapDosPath(dosPath);
     SetPrefixOverride(previous);
     if (!host || !HostFileExists(*host)) {
         return std::optional<std::string>();
     }
-    auto content = ReadWholeFile(*host);
+    auto content = ReadFileStart(*host, size);
     if (!content) {
         return content.Error();
     }
@@ -611,7 +619,7 @@ Result<std::optional<std::string>> PeekPrefixFile(const fs::path& prefix,
 
 std::optional<std::string> PeekStoredSetting(const fs::path& prefix, std::string_view key,
                                              std::string_view value) {
-    auto text = ReadText(prefix / "system.reg");
+    auto text = ReadText(prefix / "system.reg", kRegistryLimit);
     auto win64 = text ? RegistryArchIsWin64(*text) : std::nullopt;
     if (!win64) {
         return std::nullopt;

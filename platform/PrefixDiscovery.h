@@ -12,7 +12,8 @@
 #include <vector>
 
 // Finding the user's Wine prefixes where the prefix managers keep them, from their own
-// files. Everything here only reads.
+// files. Everything here only reads, and reads no more of a file than such a file needs: one
+// that is longer is skipped, with a note on the standard error stream.
 namespace platform::wine {
 
 // Where to look: the user's folders and the prefixes named outright (the command line's,
@@ -51,12 +52,12 @@ std::optional<std::string> YamlScalar(std::string_view text,
 std::vector<std::string> SteamLibraryFolders(std::string_view vdf);
 
 // What a prefix holds for the program, read without changing or creating anything: the
-// bytes of a file at a DOS path of the prefix, and a text value of HKEY_LOCAL_MACHINE as
-// its system.reg stores it for a 32-bit program (Windows-1252; what a running wineserver
-// has not yet written back is not seen). Empty when missing; a file that is there but
-// cannot be read is a failure.
+// first size bytes of a file at a DOS path of the prefix, and a text value of
+// HKEY_LOCAL_MACHINE as its system.reg stores it for a 32-bit program (Windows-1252; what a
+// running wineserver has not yet written back is not seen). Empty when missing; a file that
+// is there but cannot be read is a failure.
 Result<std::optional<std::string>> PeekPrefixFile(const std::filesystem::path& prefix,
-                                                  std::string_view dosPath);
+                                                  std::string_view dosPath, std::size_t size);
 std::optional<std::string> PeekStoredSetting(const std::filesystem::path& prefix,
                                              std::string_view key, std::string_view value);
 

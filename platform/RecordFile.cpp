@@ -38,7 +38,6 @@ SystemError NoDrive(const std::string& dosPath) {
 
 RecordFile::RecordFile(std::string_view dosPath) : dosPath_(dosPath) {
     if (auto ready = wine::EnsurePrefixSetUp(); !ready) {
-        ReportReason("setting up the Wine prefix", ready.Error());
         setupProblem_ = ready.Error();
     }
     host_ = wine::MapDosPath(dosPath).value_or(std::filesystem::path());
@@ -64,6 +63,7 @@ Result<void> RecordFile::CreateEmpty() const {
 
 Result<void> RecordFile::OpenAndRead(void* record, std::size_t size) {
     held_.Reset();
+    readOnly_.reset();
     if (host_.empty()) {
         return NoDrive(dosPath_);
     }
@@ -73,10 +73,8 @@ Result<void> RecordFile::OpenAndRead(void* record, std::size_t size) {
         held_ = std::move(*file);
         return read;
     }
-    if (file.Error().Errno != EACCES && file.Error().Errno != EROFS) {
-        return file.Error(); // no regular file, or none at all: nothing is read
-    }
-    // A file we may not write still holds the user's catalogue: read it all the same.
+    // A file we may not write, for whatever reason (its mode, an immutable flag, a read-only
+    // mount), still holds the user's catalogue: read it all the same.
     auto readOnly = OpenRegularFile(host_, O_RDONLY);
     if (!readOnly) {
         return readOnly.Error();
@@ -84,7 +82,8 @@ Result<void> RecordFile::OpenAndRead(void* record, std::size_t size) {
     if (auto read = ReadInto(readOnly->Get(), host_, record, size); !read) {
         return read;
     }
-    return file.Error();
+    readOnly_ = file.Error();
+    return {};
 }
 
 Result<void> RecordFile::Replace(const void* record, std::size_t size) {

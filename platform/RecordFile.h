@@ -21,7 +21,7 @@ namespace platform {
 class RecordFile {
 public:
     // Binds to the DOS path. The machine is made ready first (Wine sets up a fresh prefix);
-    // why it could not be is told on the standard error stream and kept in SetupProblem.
+    // why it could not be is kept in SetupProblem.
     // Temporary files that a killed save left beside the file are removed.
     explicit RecordFile(std::string_view dosPath);
 
@@ -29,6 +29,8 @@ public:
     const std::optional<SystemError>& SetupProblem() const { return setupProblem_; }
 
     const std::string& DosPath() const { return dosPath_; }
+    // Where the file is on the host; empty when the path's drive does not exist.
+    const std::filesystem::path& HostPath() const { return host_; }
 
     // A file (not a folder) is at the path. Only a regular file (through links) is ever
     // read, written or replaced: a FIFO or a device there fails each with its reason.
@@ -38,9 +40,11 @@ public:
     Result<void> CreateEmpty() const;
 
     // Reads the file's first size bytes into record (a shorter file fills only its start)
-    // and holds the file open for reading and writing; a file that may only be read is
-    // read all the same and not held.
+    // and holds the file open for reading and writing. A file that can be read but not
+    // written, for whatever reason, is read all the same and not held: ReadOnly says why.
     Result<void> OpenAndRead(void* record, std::size_t size);
+    // Why the file last read could not be opened for writing, when it could not.
+    const std::optional<SystemError>& ReadOnly() const { return readOnly_; }
 
     // Replaces the file's content with the record (closing the held file first) and holds
     // the new file open again.
@@ -54,6 +58,7 @@ private:
     std::filesystem::path host_; // empty when the path's drive does not exist
     FileDescriptor held_;
     std::optional<SystemError> setupProblem_;
+    std::optional<SystemError> readOnly_;
 };
 
 } // namespace platform

@@ -80,15 +80,8 @@ Result<void> ReplaceSpliced(const RegistryFile& file, const std::vector<wine::Sp
     }
     auto temp = WriteOwnTemp(
         (target.parent_path() / OwnTempPattern(kTempStem)).string(), [&](int fd) -> const char* {
-            // The owner first: changing it may clear the mode's special bits.
-            if ((st.st_uid != geteuid() || st.st_gid != getegid()) &&
-                fchown(fd, st.st_uid, st.st_gid) != 0) {
-                ReportReason("system.reg keeps its mode but passes to this user, as only the "
-                             "superuser can give a file away",
-                             LastError("chown", target));
-            }
-            if (fchmod(fd, st.st_mode & 07777) != 0) {
-                return "chmod";
+            if (const char* failed = TakeOverOwnerAndMode(fd, st, target)) {
+                return failed;
             }
             std::vector<iovec> pieces;
             pieces.reserve(splices.size() * 2 + 1);

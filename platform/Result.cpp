@@ -22,8 +22,24 @@ SystemError LastError(std::string operation, std::string path) {
     return SystemError{std::move(operation), std::move(path), errno, {}};
 }
 
+namespace {
+
+std::string& LastReported() {
+    static std::string context;
+    return context;
+}
+
+} // namespace
+
 void ReportReason(const std::string& context, const SystemError& error) {
     std::fprintf(stderr, "Vantorel: %s: %s\n", context.c_str(), error.Text().c_str());
+    LastReported() = context;
+}
+
+bool AlreadySaid(const std::string& text) {
+    const std::string& context = LastReported();
+    return !context.empty() && text.starts_with(context) &&
+           (text.size() == context.size() || text.compare(context.size(), 2, ": ") == 0);
 }
 
 void FileDescriptor::Reset(int fd) {

@@ -26,6 +26,10 @@ SystemError LastError(std::string operation, std::string path = {});
 // Writes "Vantorel: <context>: <reason>" to the standard error stream.
 void ReportReason(const std::string& context, const SystemError& error);
 
+// Whether an error's text is the last context reported (alone, or with its reason after a
+// colon): a front end that prints errors on the same stream then has it said already.
+bool AlreadySaid(const std::string& text);
+
 template <typename T> class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}

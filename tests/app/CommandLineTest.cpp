@@ -14,12 +14,16 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <linux/fs.h>
 #include <map>
 #include <optional>
 #include <regex>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -30,6 +34,7 @@ using testing_support::MainFormFixture;
 using testing_support::ReadFile;
 using testing_support::SystemRegText;
 using testing_support::TempPrefix;
+using testing_support::WriteScript;
 
 void WriteFile(const fs::path& path, const std::string& content) {
     fs::create_directories(path.parent_path());
@@ -238,20 +243,60 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](const TempPrefix& p) { StaleCatalogue(p); }, "Caf\xc3\xa9"}),
     [](const auto& param) { return std::string(param.param.what); });
 
-TEST(CommandLineTest, AnUnknownNameIsAnErrorListingTheKnownOnesAndChangesNothing) {
-    TempPrefix prefix;
-    ASSERT_EQ(Vantorel({"--list"}).Status, 0);
-    std::string record = ReadFile(prefix.DataFile());
-    std::string registry = ReadFile(prefix.SystemReg());
-    Ran ran = Vantorel({"--choose", "battle.net (default)"});
-    EXPECT_EQ(ran.Status, 1);
-    EXPECT_EQ(ran.Out, "");
-    EXPECT_EQ(ran.Err, "There is no server named \"battle.net (default)\" in the catalogue of " +
-                           prefix.Dir().string() +
-                           ". Its servers are:\n  Battle.net (Default)\n  GamePulse\n  GX\n"
-                           "  X-Force\n");
-    EXPECT_EQ(ReadFile(prefix.DataFile()), record);
-    EXPECT_EQ(ReadFile(prefix.SystemReg()), registry);
+// Names that tell the exact match from a look-alike, a letter case and a best fit.
+void NamesThatLookAlike(const TempPrefix& prefix) {
+    TServerData record{};
+    record.CurrentServer = "GX";
+    const char* names[] = {"GX", "?", "Dup", "dup", "A"};
+    for (int slot = 1; slot <= 5; ++slot) {
+        record.ServerNames[slot] = names[slot - 1];
+        record.ServerIPs[slot] = "10.0.0." + std::to_string(slot);
+    }
+    WriteRecord(prefix.DataFile(), record);
+}
+
+TEST(CommandLineTest, ANameChoosesOnlyTheEntryItNamesAndANameOfNoEntryChangesNothing) {
+    struct Case {
+        std::string typed; // UTF-8
+        std::string chosen;
+        std::string said;
+    } cases[] = {
+        {"dup", "dup", ""},
+        {"gx", "GX", ""},            // the one entry that differs only in letter case
+        {"\xc4\x80", "", "no"},      // U+0100, best fit 'A'
+        {"\xd0\x96", "", "no"},      // no Windows-1252 form: '?' at best
+        {"\xef\xbc\xa7X", "", "no"}, // a full-width G
+        {"\xff", "", "no"},          // no UTF-8 at all
+        {"DUP", "", "both"},
+    };
+    for (const Case& c : cases) {
+        TempPrefix prefix;
+        NamesThatLookAlike(prefix);
+        std::string record = ReadFile(prefix.DataFile());
+        Ran ran = Vantorel({"--choose", c.typed});
+        if (!c.chosen.empty()) {
+            EXPECT_EQ(ran.Status, 0) << c.typed << ran.Err;
+            EXPECT_EQ(ran.Out, "Current Server - " + c.chosen + "\n");
+            EXPECT_EQ(Record(prefix.DataFile()).CurrentServer.str(), c.chosen);
+            continue;
+        }
+        EXPECT_EQ(ran.Status, 1) << c.typed;
+        EXPECT_EQ(ran.Out, "");
+        if (c.said == "both") {
+            EXPECT_EQ(ran.Err, "The name \"DUP\" matches more than one server of " +
+                                   prefix.Dir().string() +
+                                   " but for letter case; give one exactly:\n  Dup\n  dup\n");
+        } else {
+            EXPECT_EQ(ran.Err.rfind("There is no server named \"", 0), 0u) << ran.Err;
+            EXPECT_TRUE(ran.Err.ends_with("\" in the catalogue of " + prefix.Dir().string() +
+                                          ". Its servers are:\n  GX\n  ?\n  Dup\n  dup\n  A\n"))
+                << ran.Err;
+        }
+        EXPECT_EQ(ReadFile(prefix.DataFile()), record) << c.typed;
+        EXPECT_EQ(ReadFile(prefix.SystemReg()).find("Server List"), std::string::npos);
+    }
+    Ran help = Vantorel({"--help"});
+    EXPECT_NE(help.Out.find("differs only in letter case"), std::string::npos) << help.Out;
 }
 
 TEST(CommandLineTest, AnErrorOfTheDesignEndsTheCommandWithItsText) {
@@ -259,18 +304,10 @@ TEST(CommandLineTest, AnErrorOfTheDesignEndsTheCommandWithItsText) {
     WriteFile(prefix.SystemReg(),
               SystemRegText("win64", "[Software\\\\Wow6432Node\\\\Battle.net\\\\Configuration] 1\n"
                                      "\"Server List\"=dword:00000001\n"));
-    for (const char* command : {"--list", "--choose"}) {
-        std::vector<std::string> arguments{command};
-        if (std::string(command) == "--choose") {
-            arguments.push_back("GX");
-        }
-        Ran ran = Vantorel(arguments);
-        EXPECT_EQ(ran.Status, 1) << command;
-        EXPECT_EQ(ran.Out, "") << command;
-        EXPECT_TRUE(ran.Err.ends_with("\nInvalid data type for 'Server List'\n") ||
-                    ran.Err == "Invalid data type for 'Server List'\n")
-            << ran.Err;
-    }
+    Ran ran = Vantorel({"--choose", "GX"});
+    EXPECT_EQ(ran.Status, 1);
+    EXPECT_EQ(ran.Out, "");
+    EXPECT_EQ(ran.Err, "Invalid data type for 'Server List'\n");
 }
 
 TEST(CommandLineTest, UsageErrorsExitWithTwo) {
@@ -361,7 +398,7 @@ TEST(CommandLineTest, ThePrefixOptionWinsOverWineprefixAndTakesARelativePath) {
             (QJsonObject{{"name", "GX"}, {"addresses", "100.100.100.100"}, {"current", true}}));
         EXPECT_EQ(servers[0].toObject()["current"], false);
     }
-    EXPECT_TRUE(fs::exists(other / "drive_c" / "windows" / "Vantorel.dat"));
+    EXPECT_FALSE(fs::exists(other / "drive_c" / "windows" / "Vantorel.dat")); // only read
     EXPECT_FALSE(fs::exists(environment.DataFile()));
     fs::remove_all(other);
 }
@@ -381,9 +418,10 @@ TEST(CommandLineTest, LaunchDoesWhatTheButtonDoesAndSaysTheStatus) {
                                fixture.Prefix().Dir().string() +
                                ", with the server Battle.net (Default).\n");
     EXPECT_EQ(Record(fixture.Prefix().DataFile()).GamePath.str(), "C:\\Starcraft.exe");
-    QTRY_VERIFY(fs::exists(fixture.Prefix().Dir() / "wine.log"));
-    QTRY_COMPARE(QString::fromStdString(ReadFile(fixture.Prefix().Dir() / "wine.log")),
-                 QString("C:\\Starcraft.exe\n"));
+    // QTRY_* would end the test quietly: gtest does not see QTest's failures.
+    const fs::path log = fixture.Prefix().Dir() / "wine.log";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadFile(log) == "C:\\Starcraft.exe\n"; }))
+        << (fs::exists(log) ? ReadFile(log) : "no wine.log");
 }
 
 // A wine that writes down each call and, on its --version, says what Debian's wine says when
@@ -408,9 +446,9 @@ TEST(CommandLineTest, SaysThatWineMakesTheMissingPrefixBeforeItStarts) {
     const fs::path prefix = outer.Dir() / "new";
     WriteFakeWine(outer.Dir() / "wine", outer.Dir() / "wine.log", true);
     ScopedEnv env{{"WINEPREFIX", prefix.string()}, {"WINE", (outer.Dir() / "wine").string()}};
-    Ran ran = Vantorel({"--list"});
+    Ran ran = Vantorel({"--choose", "GX"});
     EXPECT_EQ(ran.Status, 0) << ran.Err;
-    EXPECT_EQ(ran.Out, kFactoryList);
+    EXPECT_EQ(ran.Out, "Current Server - GX\n");
     const std::string notice = "Vantorel: the Wine prefix " + prefix.string() +
                                " does not exist yet; Wine is making it now, which usually takes "
                                "10 to 20 seconds and 1.3 GB.\n";
@@ -431,10 +469,11 @@ TEST(CommandLineTest, NoPrefixIsMadeWhileThe32BitWineIsMissingAndTheWholeCommand
     ScopedEnv env{{"WINEPREFIX", prefix.string()},
                   {"WINE", (outer.Dir() / "wine").string()},
                   {"PATH", tools.string() + ":" + std::getenv("PATH")}};
-    for (const char* command : {"--list", "--launch"}) {
-        Ran ran = Vantorel({command});
-        EXPECT_EQ(ran.Status, 1) << command;
-        EXPECT_EQ(ran.Out, "") << command;
+    for (const std::vector<std::string>& command :
+         std::vector<std::vector<std::string>>{{"--choose", "GX"}, {"--launch"}}) {
+        Ran ran = Vantorel(command);
+        EXPECT_EQ(ran.Status, 1) << command.front();
+        EXPECT_EQ(ran.Out, "") << command.front();
         EXPECT_NE(ran.Err.find(prefix.string()), std::string::npos) << ran.Err;
         EXPECT_NE(ran.Err.find("the 32-bit Wine (wine32) is not installed"), std::string::npos)
             << ran.Err;
@@ -452,7 +491,7 @@ TEST(CommandLineTest, NoPrefixIsMadeWhileThe32BitWineIsMissingAndTheWholeCommand
 
     // Where dpkg has i386 already, installing is all there is left to do.
     testing_support::WriteScript(tools / "dpkg", "echo i386\n");
-    Ran ran = Vantorel({"--list"});
+    Ran ran = Vantorel({"--launch"});
     EXPECT_EQ(ran.Status, 1);
     EXPECT_EQ(ran.Err.find("--add-architecture"), std::string::npos) << ran.Err;
     EXPECT_NE(ran.Err.find("apt-get install wine32:i386"), std::string::npos) << ran.Err;
@@ -606,6 +645,194 @@ TEST(CommandLineTest, PrefixesListsWhatTheManagersKnowAndOnlyReads) {
     EXPECT_FALSE(found[3].toObject()["exists"].toBool());
 
     EXPECT_EQ(Snapshot(root), before);
+    fs::remove_all(root);
+}
+
+// Sets or clears the file's immutable flag; false where the file system or the user's
+// rights do not allow it.
+bool SetImmutable(const fs::path& file, bool on) {
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+}
+
+TEST(CommandLineTest, ListOnlyReadsWhateverTheFileAndItsOwner) {
+    TempPrefix prefix;
+    StaleCatalogue(prefix); // its current entry is gone: the list falls back
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(prefix.DataFile().c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(prefix.DataFile(), fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+    auto before = Snapshot(prefix.Dir());
+    Ran ran = Vantorel({"--list"});
+    EXPECT_EQ(ran.Status, 0) << ran.Err;
+    EXPECT_EQ(ran.Out, "* GX\t100.100.100.100\n  Caf\xc3\xa9\t10.0.0.1;10.0.0.2\n");
+    EXPECT_EQ(Snapshot(prefix.Dir()), before);
+
+    // A prefix without a catalogue lists what the first start would write, and gets none.
+    fs::remove(prefix.DataFile());
+    EXPECT_EQ(Vantorel({"--list"}).Out, kFactoryList);
+    EXPECT_FALSE(fs::exists(prefix.DataFile()));
+}
+
+TEST(CommandLineTest, ListOnAPrefixNotMadeSaysHowToMakeItAndMakesNothing) {
+    TempPrefix prefix;
+    const fs::path root = TempDir();
+    WriteScript(root / "wine", "echo called > '" + (root / "wine-called").string() + "'\n");
+    ScopedEnv wine{{"WINE", (root / "wine").string()}};
+    for (const fs::path& missing : {root / "none", root / "empty"}) {
+        if (missing.filename() == "empty") {
+            fs::create_directories(missing);
+        }
+        Ran ran = Vantorel({"--prefix", missing.string(), "--list"});
+        EXPECT_EQ(ran.Status, 1);
+        EXPECT_EQ(ran.Out, "");
+        EXPECT_NE(ran.Err.find(missing.string()), std::string::npos) << ran.Err;
+        EXPECT_NE(ran.Err.find("running wineboot, makes it"), std::string::npos) << ran.Err;
+        EXPECT_EQ(std::count(ran.Err.begin(), ran.Err.end(), '\n'), 1) << ran.Err;
+    }
+    EXPECT_FALSE(fs::exists(root / "none"));
+    EXPECT_TRUE(fs::is_empty(root / "empty"));
+    EXPECT_FALSE(fs::exists(root / "wine-called"));
+    fs::remove_all(root);
+}
+
+TEST(CommandLineTest, ASaveKeepsTheDataFilesOwnerAndMode) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "giving a file to another user needs root";
+    }
+    TempPrefix prefix;
+    StaleCatalogue(prefix);
+    ASSERT_EQ(chown(prefix.DataFile().c_str(), 65534, 65534), 0);
+    fs::permissions(prefix.DataFile(), fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+    Ran ran = Vantorel({"--choose", "GX"});
+    EXPECT_EQ(ran.Status, 0) << ran.Err;
+    struct stat st {};
+    ASSERT_EQ(stat(prefix.DataFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(Record(prefix.DataFile()).CurrentServer.str(), "GX");
+}
+
+TEST(CommandLineTest, AnImmutableDataFileIsListedAndAChoiceSaysItCannotBeSaved) {
+    TempPrefix prefix;
+    StaleCatalogue(prefix);
+    std::string record = ReadFile(prefix.DataFile());
+    if (!SetImmutable(prefix.DataFile(), true)) {
+        GTEST_SKIP() << "the immutable flag needs root and a file system that has it";
+    }
+    Ran listed = Vantorel({"--list"});
+    Ran chosen = Vantorel({"--choose", "Caf\xc3\xa9"});
+    SetImmutable(prefix.DataFile(), false);
+    EXPECT_EQ(listed.Status, 0) << listed.Err;
+    EXPECT_EQ(listed.Out, "* GX\t100.100.100.100\n  Caf\xc3\xa9\t10.0.0.1;10.0.0.2\n");
+    EXPECT_EQ(chosen.Status, 1);
+    EXPECT_EQ(chosen.Out, "Current Server - Caf\xc3\xa9\n");
+    // The reason, said once: the file cannot be opened for writing.
+    const std::string reason = "Cannot save file C:\\WINDOWS\\Vantorel.dat: replace " +
+                               prefix.DataFile().string() + ": Operation not permitted";
+    EXPECT_NE(chosen.Err.find(reason), std::string::npos) << chosen.Err;
+    EXPECT_EQ(chosen.Err.find(reason), chosen.Err.rfind(reason)) << chosen.Err;
+    EXPECT_EQ(ReadFile(prefix.DataFile()), record);
+}
+
+TEST(CommandLineTest, ListAsJsonGivesTheNamesLetters) {
+    TempPrefix prefix;
+    StaleCatalogue(prefix);
+    Ran ran = Vantorel({"--list", "--json"});
+    EXPECT_EQ(ran.Status, 0) << ran.Err;
+    QJsonArray servers =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ran.Out)).object()["servers"].toArray();
+    ASSERT_EQ(servers.size(), 2);
+    EXPECT_EQ(servers[1].toObject()["name"].toString(), QString::fromUtf8("Caf\xc3\xa9"));
+}
+
+// One entry a line, whatever its texts hold; JSON keeps them as they are.
+TEST(CommandLineTest, PlainOutputShowsControlCharactersEscaped) {
+    TempPrefix prefix;
+    TServerData record{};
+    record.CurrentServer = "GX";
+    record.ServerNames[1] = "GX";
+    record.ServerIPs[1] = "1.1.1.1\n* Evil\t6.6.6.6";
+    record.ServerNames[2] = "\x1b]0;x\x07\x9d\x7f";
+    record.ServerIPs[2] = "2.2.2.2\r";
+    WriteRecord(prefix.DataFile(), record);
+    WriteFile(prefix.Dir() / "home/.config/lutris/games/sc.yml",
+              "name: \"Star\\x1bcraft\\n\"\ngame:\n  prefix: " + prefix.Dir().string() + "\n");
+    Ran list = Vantorel({"--list"});
+    EXPECT_EQ(list.Out, "* GX\t1.1.1.1\\n* Evil\\t6.6.6.6\n"
+                        "  \\x1b]0;x\\x07\\u009d\\x7f\t2.2.2.2\\r\n");
+    QJsonArray servers =
+        QJsonDocument::fromJson(QByteArray::fromStdString(Vantorel({"--list", "--json"}).Out))
+            .object()["servers"]
+            .toArray();
+    ASSERT_EQ(servers.size(), 2);
+    EXPECT_EQ(servers[0].toObject()["addresses"].toString(), "1.1.1.1\n* Evil\t6.6.6.6");
+
+    ScopedEnv env{{"HOME", (prefix.Dir() / "home").string()},
+                  {"XDG_CONFIG_HOME", std::nullopt},
+                  {"XDG_DATA_HOME", std::nullopt},
+                  {"WINEPREFIX", std::nullopt}};
+    Ran prefixes = Vantorel({"--prefixes"});
+    EXPECT_NE(prefixes.Out.find("Lutris: Star\\x1bcraft\\n\t"), std::string::npos) << prefixes.Out;
+    EXPECT_EQ(std::count(prefixes.Out.begin(), prefixes.Out.end(), '\n'), 1) << prefixes.Out;
+}
+
+// A window open on GX, then a command chooses X-Force: the window shows it without being
+// touched, and its next change keeps it.
+TEST(CommandLineTest, TheWindowShowsWhatACommandWroteAndChangesThat) {
+    MainFormFixture window;
+    SettingGX(window.Prefix());
+    window.Start();
+    ASSERT_EQ(window.Status().toStdString(), "Current Server - GX");
+    Ran ran = Vantorel({"--choose", "X-Force"});
+    ASSERT_EQ(ran.Status, 0) << ran.Err;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.Status() == "Current Server - X-Force"; }))
+        << window.Status().toStdString();
+    EXPECT_EQ(window.CheckedItems(), std::vector<int>{3});
+
+    window.Click(window.Form().BtnAdd);
+    window.Form().NameBox->setText("FromA");
+    window.Form().IPbox->setText("192.0.2.1");
+    window.Click(window.Form().BtnOk);
+    TServerData onDisk = window.OnDisk();
+    EXPECT_EQ(onDisk.CurrentServer.str(), "X-Force");
+    EXPECT_EQ(onDisk.ServerNames[5].str(), "FromA");
+    EXPECT_EQ(window.SettingOnDisk(), defaults::XForceIPs);
+    EXPECT_EQ(window.Status().toStdString(), "Current Server - X-Force");
+    EXPECT_TRUE(window.Errors.empty());
+}
+
+// Paths are bytes: one that is no UTF-8 names the folder it names, and an error shows each
+// path as it is on disk, once.
+TEST(CommandLineTest, PathsAreTakenAndShownAsTheyAreOnDisk) {
+    TempPrefix unused;
+    const fs::path root = TempDir();
+    const fs::path invalid = root / "inv\xff";
+    MakePrefix(invalid);
+    Ran chosen = Vantorel({"--prefix", invalid.string(), "--choose", "GX"});
+    EXPECT_EQ(chosen.Status, 0) << chosen.Err;
+    EXPECT_TRUE(fs::exists(invalid / "drive_c/windows/Vantorel.dat"));
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(root), {}),
+              std::vector<fs::path>{invalid});
+
+    const fs::path file = root / "jos\xc3\xa9-file";
+    WriteFile(file, "");
+    Ran refused = Vantorel({"--prefix=" + file.string(), "--choose", "GX"});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_EQ(refused.Err, "Vantorel: Cannot create file C:\\WINDOWS\\Vantorel.dat: set up the "
+                           "Wine prefix " +
+                               file.string() + ": it is not a folder\n");
     fs::remove_all(root);
 }
 

@@ -304,6 +304,62 @@ TEST_F(MainFormTest, DeleteAsksFirstAndTheCurrentEntryFallsBack) {
     EXPECT_EQ(SettingOnDisk(), defaults::GXIPs); // the game keeps the deleted entry's list
 }
 
+// Another writer's save: a new file renamed over the data file.
+void ReplaceDataFile(const fs::path& file, const TServerData& record) {
+    fs::path temp = file.string() + ".theirs";
+    WriteFile(temp, std::string(reinterpret_cast<const char*>(&record), sizeof record));
+    fs::rename(temp, file);
+}
+
+// The file changed while the question was open (GamePulse deleted elsewhere, so X-Force
+// now stands where GX stood): the answer deletes nothing it was not asked about.
+TEST_F(MainFormTest, ADeleteAnsweredAfterTheFileChangedDeletesNothingElse) {
+    Start();
+    ClickText(2);
+    TServerData theirs = OnDisk();
+    theirs.ServerNames[2] = theirs.ServerNames[3].view();
+    theirs.ServerIPs[2] = theirs.ServerIPs[3].view();
+    theirs.ServerNames[3] = theirs.ServerNames[4].view();
+    theirs.ServerIPs[3] = theirs.ServerIPs[4].view();
+    theirs.ServerNames[4].Length = 0;
+    Services answering = CurrentServices();
+    answering.MessageDialog = [&](const QString& text, TMsgDlgType,
+                                  const std::vector<TMsgDlgBtn>&) {
+        Questions.push_back(text);
+        ReplaceDataFile(Prefix().DataFile(), theirs);
+        QCoreApplication::processEvents(); // what a modal loop would deliver meanwhile
+        return TModalResult::mrYes;
+    };
+    {
+        ScopedServices scoped(answering);
+        Click(F().BtnDelete);
+    }
+    ASSERT_EQ(Questions, std::vector<QString>{"Delete GX?"});
+    EXPECT_EQ(ReadFile(Prefix().DataFile()),
+              std::string(reinterpret_cast<const char*>(&theirs), sizeof theirs));
+    ASSERT_EQ(F().ServerList->Count(), 3);
+    EXPECT_EQ(S(F().ServerList->ItemText(2)), "X-Force");
+    EXPECT_TRUE(Errors.empty());
+}
+
+// Another window added an entry the watch has not told yet: this window's entry goes
+// beside it.
+TEST_F(MainFormTest, AnEntryAddedIsAddedToWhatTheFileHoldsNow) {
+    Start();
+    TServerData theirs = OnDisk();
+    theirs.ServerNames[5] = "FromB";
+    theirs.ServerIPs[5] = "192.0.2.5";
+    ReplaceDataFile(Prefix().DataFile(), theirs);
+    Click(F().BtnAdd);
+    F().NameBox->setText("FromA");
+    F().IPbox->setText("192.0.2.1");
+    Click(F().BtnOk);
+    EXPECT_EQ(OnDisk().ServerNames[5].str(), "FromB");
+    EXPECT_EQ(OnDisk().ServerNames[6].str(), "FromA");
+    ASSERT_EQ(F().ServerList->Count(), 6);
+    EXPECT_EQ(S(F().ServerList->ItemText(4)), "FromB");
+}
+
 TEST_F(MainFormTest, ResetAsksAndRebuildsEitherWayLeavingAnOpenPanelOpen) {
     Start();
     ClickText(1);

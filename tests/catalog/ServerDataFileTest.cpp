@@ -12,8 +12,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <linux/fs.h>
 #include <random>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -305,14 +309,121 @@ TEST_F(ServerDataFileTest, ADeviceAsTheDataFileIsNeverReplaced) {
     }
 }
 
-TEST_F(ServerDataFileTest, ALinkToTheSystemsNullDeviceIsLeftAlone) {
-    fs::create_symlink("/dev/null", prefix.DataFile());
-    std::string told = LoadAndSaveWatched();
-    EXPECT_NE(told.find("save-failed:"), std::string::npos) << told;
-    struct stat st {};
-    ASSERT_EQ(stat("/dev/null", &st), 0);
-    EXPECT_TRUE(S_ISCHR(st.st_mode));
-    EXPECT_TRUE(fs::is_symlink(prefix.DataFile()));
+// A link to a device is neither read as a record nor replaced.
+TEST_F(ServerDataFileTest, ALinkToASystemDeviceIsRefusedAndLeftAlone) {
+    for (const char* device : {"/dev/null", "/dev/urandom"}) {
+        fs::remove(prefix.DataFile());
+        fs::create_symlink(device, prefix.DataFile());
+        std::string told = LoadAndSaveWatched();
+        EXPECT_EQ(told.rfind("loaded-empty save-failed:Cannot save file ", 0), 0u) << told;
+        EXPECT_NE(told.find("it is a character device, not a regular file"), std::string::npos)
+            << told;
+        struct stat st {};
+        ASSERT_EQ(stat(device, &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        EXPECT_TRUE(fs::is_symlink(prefix.DataFile()));
+    }
+}
+
+// Sets or clears inode flags (immutable, append only); false where the file system or the
+// user's rights do not allow it.
+bool SetInodeFlag(const fs::path& file, int flag, bool on) {
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | flag) : (flags & ~flag);
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+}
+
+// Whatever keeps a file from being written, its catalogue is still read and shown.
+TEST_F(ServerDataFileTest, AFileThatCannotBeWrittenIsReadAllTheSame) {
+    WriteFile(prefix.DataFile(), FactoryImage());
+    for (int flag : {FS_IMMUTABLE_FL, FS_APPEND_FL}) {
+        if (!SetInodeFlag(prefix.DataFile(), flag, true)) {
+            GTEST_SKIP() << "inode flags need root and a file system that has them";
+        }
+        LoadServerData();
+        bool read = CountListedServers() == 4;
+        AddServer("Mine", "192.0.2.1");
+        auto failure = TakeSaveFailure();
+        CloseServerFile();
+        SetInodeFlag(prefix.DataFile(), flag, false);
+        EXPECT_TRUE(read) << flag;
+        ASSERT_TRUE(failure) << flag;
+        EXPECT_NE(failure->find("Operation not permitted"), std::string::npos) << *failure;
+        EXPECT_EQ(ReadFile(prefix.DataFile()), FactoryImage());
+    }
+}
+
+// Another writer (a second window, a command) replaced the file since it was read: each
+// change is made to what the file holds now, and keeps what that writer stored.
+TEST_F(ServerDataFileTest, EveryChangeIsMadeToTheFileAsItIsNow) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> names;
+        std::string current;
+    } cases[] = {
+        {"add",
+         [] { AddServer("FromA", "192.0.2.1"); },
+         {"Battle.net (Default)", "GamePulse", "GX", "X-Force", "FromB", "FromA"},
+         "X-Force"},
+        {"replace",
+         [] { ReplaceServer(2, "Renamed", "192.0.2.2"); },
+         {"Battle.net (Default)", "Renamed", "GX", "X-Force", "FromB"},
+         "X-Force"},
+        {"delete",
+         [] { DeleteServer(2); },
+         {"Battle.net (Default)", "GX", "X-Force", "FromB"},
+         "X-Force"},
+        {"choose",
+         [] { ChooseServer(5); },
+         {"Battle.net (Default)", "GamePulse", "GX", "X-Force", "FromB"},
+         "FromB"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(prefix.DataFile());
+        LoadServerData();
+        ServerData.CurrentServer = "GX"; // as found from the game's setting, not saved
+        // The other writer's save: a new file renamed over this one.
+        TServerData theirs{};
+        std::memcpy(&theirs, FactoryImage().data(), sizeof theirs);
+        theirs.ServerNames[5] = "FromB";
+        theirs.ServerIPs[5] = "192.0.2.5";
+        theirs.CurrentServer = "X-Force";
+        fs::path temp = prefix.DataFile().string() + ".theirs";
+        WriteFile(temp, std::string(reinterpret_cast<const char*>(&theirs), sizeof theirs));
+        fs::rename(temp, prefix.DataFile());
+
+        c.change();
+        EXPECT_FALSE(TakeSaveFailure()) << c.what;
+        LoadServerData(); // what the next start reads
+        std::vector<std::string> names;
+        for (int slot = 1; slot <= CountListedServers(); ++slot) {
+            names.push_back(ServerData.ServerNames[slot].str());
+        }
+        EXPECT_EQ(names, c.names) << c.what;
+        EXPECT_EQ(ServerData.CurrentServer.str(), c.current) << c.what;
+        CloseServerFile();
+    }
+}
+
+// Only a file that holds something new is read again: what this program holds in memory
+// and has not saved (the current entry found from the game's setting) stays.
+TEST_F(ServerDataFileTest, AFileWrittenAgainWithTheSameRecordIsNotReadAgain) {
+    LoadServerData();
+    ServerData.CurrentServer = "GX";
+    WriteFile(prefix.DataFile(), FactoryImage());
+    EXPECT_FALSE(ReloadServerDataIfReplaced());
+    EXPECT_EQ(ServerData.CurrentServer.str(), "GX");
+    fs::remove(prefix.DataFile());
+    EXPECT_FALSE(ReloadServerDataIfReplaced()); // gone: the next save puts it back
+    EXPECT_EQ(CountListedServers(), 4);
 }
 
 // A save killed part way leaves its temporary file; the next start removes it, and only

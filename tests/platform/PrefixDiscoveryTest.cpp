@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using namespace platform::wine;
@@ -36,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         YamlCase{"CrLfAndComments",
                  "# made by hand\r\ngame:\r\n  # the prefix\r\n  prefix: /p/sc  # mine\r\n",
                  "/p/sc"},
+        YamlCase{"HashInsideAPlainValue", "game:\n  prefix: /games/c#x\n", "/games/c#x"},
         YamlCase{"SingleQuoted", "game:\n  prefix: '/p/it''s: here'\n", "/p/it's: here"},
         YamlCase{"DoubleQuotedEscapes", "game:\n  prefix: \"/p/\\\"q\\\"\\tx\\u00e9\"\n",
                  "/p/\"q\"\tx\xc3\xa9"},
@@ -103,16 +106,46 @@ TEST(PeekTest, ReadsTheSettingFromEitherRegistryViewAndTheFileWithoutCreatingAny
     EXPECT_EQ(PeekStoredSetting(prefix.Dir(), key, "Server List"), "5.6.7.8");
     EXPECT_EQ(PeekStoredSetting(prefix.Dir() / "none", key, "Server List"), std::nullopt);
 
-    auto missing = PeekPrefixFile(prefix.Dir(), "C:\\WINDOWS\\Vantorel.dat");
+    auto missing = PeekPrefixFile(prefix.Dir(), "C:\\WINDOWS\\Vantorel.dat", 4);
     ASSERT_TRUE(missing);
     EXPECT_FALSE(*missing);
     EXPECT_FALSE(std::filesystem::exists(prefix.DataFile()));
     WriteFile(prefix.DataFile(), "record");
-    auto found = PeekPrefixFile(prefix.Dir(), "C:\\WINDOWS\\Vantorel.dat");
+    auto found = PeekPrefixFile(prefix.Dir(), "C:\\WINDOWS\\Vantorel.dat", 4);
     ASSERT_TRUE(found && *found);
-    EXPECT_EQ(**found, "record");
+    EXPECT_EQ(**found, "reco"); // no more than was asked for
     // The prefix the program works on is left as it was.
     EXPECT_EQ(PrefixDir(), prefix.Dir());
+}
+
+// A file that another program keeps may be of any size: one too long for what such a file
+// holds is skipped with a note, and the rest is listed; the data file is read no further
+// than its record.
+TEST(DiscoverPrefixesTest, AHugeFileIsSkippedAndTheRestListed) {
+    TempPrefix prefix;
+    const std::filesystem::path home = prefix.Dir() / "home";
+    const std::filesystem::path games = home / ".config/lutris/games";
+    std::filesystem::create_directories(games);
+    WriteFile(games / "a-huge.yml", "game:\n  prefix: /huge\n");
+    std::filesystem::resize_file(games / "a-huge.yml", 64ull << 30); // sparse: no disk used
+    WriteFile(games / "b-small.yml", "game:\n  prefix: /games/c#x\n");
+    WriteFile(prefix.DataFile(), "");
+    std::filesystem::resize_file(prefix.DataFile(), 64ull << 30);
+    DiscoveryPlaces places;
+    places.Home = home;
+    places.ConfigHome = home / ".config";
+    places.DataHome = home / ".local/share";
+    places.DefaultWine = "wine";
+    ::testing::internal::CaptureStderr();
+    auto found = DiscoverPrefixes(places);
+    auto record = PeekPrefixFile(prefix.Dir(), "C:\\WINDOWS\\Vantorel.dat", 2322);
+    std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Path, "/games/c#x");
+    EXPECT_EQ(said, "Vantorel: skipped: read " + (games / "a-huge.yml").string() +
+                        ": it is longer than the 4194304 bytes read of such a file\n");
+    ASSERT_TRUE(record && *record);
+    EXPECT_EQ((*record)->size(), 2322u);
 }
 
 } // namespace
