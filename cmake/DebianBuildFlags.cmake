@@ -2,10 +2,11 @@
 # Debian's compiler and linker flags, as dpkg-buildflags gives them to every package: the
 # hardening (stack protector, fortified functions, relocations read-only and bound at start)
 # and the source folder mapped out of the file names the binaries record, so that where the
-# tree was built leaves no trace. On by default for optimised builds where dpkg is there.
+# tree was built leaves no trace. On by default for optimised builds for Linux where dpkg is
+# there.
 find_program(VANTOREL_DPKG_BUILDFLAGS dpkg-buildflags)
 set(debian_default OFF)
-if(VANTOREL_DPKG_BUILDFLAGS AND NOT VANTOREL_SANITIZE AND NOT VANTOREL_FUZZ
+if(VANTOREL_DPKG_BUILDFLAGS AND NOT WIN32 AND NOT VANTOREL_SANITIZE AND NOT VANTOREL_FUZZ
    AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
     set(debian_default ON)
 endif()

@@ -2,6 +2,7 @@
 #include "platform/DosFiles.h"
 
 #include "platform/Codepage.h"
+#include "platform/FileDescriptor.h"
 #include "platform/HostFiles.h"
 #include "platform/wine/Prefix.h"
 #include "platform/wine/RegistryText.h"
@@ -13,11 +14,15 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <linux/magic.h>
+#include <map>
+#include <set>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -137,12 +142,60 @@ template <typename F> void ForEachEntry(const char* data, std::size_t size, F&& 
 
 } // namespace
 
+struct TFolderScanner::OpenFolder {
+    FileDescriptor Fd;
+    dev_t Device = 0;
+};
+
+class TFolderScanner::State {
+public:
+    State();
+    Scan ScanFolder(const FolderLocation& folder, std::string_view fileName);
+    Scan ScanSubfolder(const Scan& parent, const Subfolder& sub, std::string_view fileName);
+
+private:
+    using Identity = std::pair<dev_t, ino_t>;
+    struct Entry {
+        std::string HostName;
+        std::u16string Folded; // the sort key, folded once
+    };
+
+    void SetFileName(std::string_view fileName);
+    bool MatchesFileName(std::string_view hostName) const;
+    bool IsPseudoFileSystem(int fd, dev_t device);
+    Scan Read(FileDescriptor folder, std::optional<dev_t> parentDevice, bool isSubfolder);
+    void ListSubfolders(int fd, std::vector<Entry>& candidates, Scan& scan);
+    std::vector<std::string> ListingOrder(int fd);
+
+    std::set<Identity> entered_;
+    std::set<Identity> excluded_;
+    std::map<dev_t, bool> pseudo_;
+    std::vector<char> buffer_; // one buffer for every folder's entries
+    bool showDotFiles_ = false;
+    std::string fileNameAnsi_;
+    std::string fileNameHost_;
+    bool fileNameAscii_ = true;
+};
+
 bool DosFileExists(std::string_view dosPath) {
     auto host = wine::MapDosPath(dosPath);
     return host && HostFileExists(*host);
 }
 
-TFolderScanner::TFolderScanner() : buffer_(kEntryBuffer) {
+TFolderScanner::TFolderScanner() : state_(std::make_unique<State>()) {}
+TFolderScanner::~TFolderScanner() = default;
+
+TFolderScanner::Scan TFolderScanner::ScanFolder(const FolderLocation& folder,
+                                                std::string_view fileName) {
+    return state_->ScanFolder(folder, fileName);
+}
+
+TFolderScanner::Scan TFolderScanner::ScanSubfolder(const Scan& parent, const Subfolder& sub,
+                                                   std::string_view fileName) {
+    return state_->ScanSubfolder(parent, sub, fileName);
+}
+
+TFolderScanner::State::State() : buffer_(kEntryBuffer) {
     std::vector<fs::path> excluded = {"/dev", "/proc", "/sys"};
     if (auto prefix = wine::PrefixDir()) {
         excluded.push_back(*prefix);
@@ -167,10 +220,10 @@ std::optional<FolderLocation> TFolderScanner::Locate(std::string_view dosFolder)
     if (!host) {
         return std::nullopt;
     }
-    return FolderLocation{*host};
+    return FolderLocation{host->string()};
 }
 
-void TFolderScanner::SetFileName(std::string_view fileName) {
+void TFolderScanner::State::SetFileName(std::string_view fileName) {
     if (fileName != fileNameAnsi_ || fileNameHost_.empty()) {
         fileNameAnsi_ = fileName;
         fileNameHost_ = AnsiToUtf8(fileName);
@@ -178,7 +231,7 @@ void TFolderScanner::SetFileName(std::string_view fileName) {
     }
 }
 
-bool TFolderScanner::MatchesFileName(std::string_view hostName) const {
+bool TFolderScanner::State::MatchesFileName(std::string_view hostName) const {
     if (fileNameAscii_) {
         // Folding never turns a character beyond ASCII into one within it, so an ASCII
         // name matches only ASCII names of its length.
@@ -189,7 +242,7 @@ bool TFolderScanner::MatchesFileName(std::string_view hostName) const {
     return wine::EqualNamesNoCase(hostName, fileNameHost_);
 }
 
-bool TFolderScanner::IsPseudoFileSystem(int fd, dev_t device) {
+bool TFolderScanner::State::IsPseudoFileSystem(int fd, dev_t device) {
     auto known = pseudo_.find(device);
     if (known != pseudo_.end()) {
         return known->second;
@@ -201,29 +254,33 @@ bool TFolderScanner::IsPseudoFileSystem(int fd, dev_t device) {
     return pseudo;
 }
 
-TFolderScanner::Scan TFolderScanner::ScanFolder(const FolderLocation& folder,
-                                                std::string_view fileName) {
+TFolderScanner::Scan TFolderScanner::State::ScanFolder(const FolderLocation& folder,
+                                                       std::string_view fileName) {
     SetFileName(fileName);
-    FileDescriptor fd(open(folder.Host.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor fd(open(folder.Path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.Valid()) {
         // A folder that cannot be read can still be passed through to a file named exactly.
         Scan scan;
         scan.Outcome = TScanOutcome::Unlistable;
-        scan.FileFound = HostFileExists(folder.Host / fileNameHost_);
+        scan.FileFound = HostFileExists(fs::path(folder.Path) / fileNameHost_);
         return scan;
     }
     return Read(std::move(fd), std::nullopt, false);
 }
 
-TFolderScanner::Scan TFolderScanner::ScanSubfolder(const Scan& parent, const Subfolder& sub,
-                                                   std::string_view fileName) {
+TFolderScanner::Scan TFolderScanner::State::ScanSubfolder(const Scan& parent, const Subfolder& sub,
+                                                          std::string_view fileName) {
     SetFileName(fileName);
-    const int parentFd = parent.Folder.Get();
+    if (!parent.Folder) {
+        return {};
+    }
+    const int parentFd = parent.Folder->Fd.Get();
+    const dev_t parentDevice = parent.Folder->Device;
     // Links are followed, as Wine follows them; a link to no folder fails here.
     FileDescriptor fd(
         openat(parentFd, sub.HostName.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Valid()) {
-        return Read(std::move(fd), parent.Device, true);
+        return Read(std::move(fd), parentDevice, true);
     }
     Scan scan;
     if (errno != EACCES) {
@@ -233,7 +290,7 @@ TFolderScanner::Scan TFolderScanner::ScanSubfolder(const Scan& parent, const Sub
     struct stat st {};
     if (!path.Valid() || fstat(path.Get(), &st) != 0 ||
         excluded_.count({st.st_dev, st.st_ino}) != 0 ||
-        (st.st_dev != parent.Device && IsPseudoFileSystem(path.Get(), st.st_dev))) {
+        (st.st_dev != parentDevice && IsPseudoFileSystem(path.Get(), st.st_dev))) {
         return scan;
     }
     scan.Outcome = TScanOutcome::Unlistable;
@@ -243,8 +300,9 @@ TFolderScanner::Scan TFolderScanner::ScanSubfolder(const Scan& parent, const Sub
     return scan;
 }
 
-TFolderScanner::Scan TFolderScanner::Read(FileDescriptor folder, std::optional<dev_t> parentDevice,
-                                          bool isSubfolder) {
+TFolderScanner::Scan TFolderScanner::State::Read(FileDescriptor folder,
+                                                 std::optional<dev_t> parentDevice,
+                                                 bool isSubfolder) {
     Scan scan;
     const int fd = folder.Get();
     struct stat self {};
@@ -264,7 +322,6 @@ TFolderScanner::Scan TFolderScanner::Read(FileDescriptor folder, std::optional<d
         return scan;
     }
     scan.Outcome = TScanOutcome::Listed;
-    scan.Device = self.st_dev;
     std::vector<Entry> candidates;
     std::vector<std::string> sameName;
     for (;;) {
@@ -299,11 +356,11 @@ TFolderScanner::Scan TFolderScanner::Read(FileDescriptor folder, std::optional<d
     if (!scan.FileFound) {
         ListSubfolders(fd, candidates, scan);
     }
-    scan.Folder = std::move(folder);
+    scan.Folder = std::make_shared<OpenFolder>(OpenFolder{std::move(folder), self.st_dev});
     return scan;
 }
 
-void TFolderScanner::ListSubfolders(int fd, std::vector<Entry>& candidates, Scan& scan) {
+void TFolderScanner::State::ListSubfolders(int fd, std::vector<Entry>& candidates, Scan& scan) {
     for (auto& entry : candidates) {
         entry.Folded = FoldedKey(entry.HostName);
     }
@@ -344,7 +401,7 @@ void TFolderScanner::ListSubfolders(int fd, std::vector<Entry>& candidates, Scan
     }
 }
 
-std::vector<std::string> TFolderScanner::ListingOrder(int fd) {
+std::vector<std::string> TFolderScanner::State::ListingOrder(int fd) {
     std::vector<std::string> names;
     if (lseek(fd, 0, SEEK_SET) != 0) {
         return names;

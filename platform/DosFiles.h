@@ -1,28 +1,22 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/FileDescriptor.h"
-
-#include <filesystem>
-#include <map>
+#include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
-#include <utility>
 #include <vector>
 
-// Files and folders of the Windows machine by their DOS paths ("C:\\GAMES\\"), answered as
-// Wine answers for the prefix.
+// Files and folders of the Windows machine by their DOS paths ("C:\\GAMES\\"): on Linux
+// answered as Wine answers for the prefix, on Windows by Windows itself.
 namespace platform {
 
-// The DOS path names an entry that is not a folder: found by stat alone, never opened.
+// The DOS path names an entry that is not a folder: found by its attributes, never opened.
 bool DosFileExists(std::string_view dosPath);
 
 // Where a search starts, as the scanner finds it; opaque to its callers.
 struct FolderLocation {
-    std::filesystem::path Host;
+    std::string Path; // the host path on Linux, the DOS path on Windows
 };
 
 // Reads folders for a search of the drives, each folder once: what the search needs of a
@@ -33,9 +27,14 @@ struct FolderLocation {
 // name the "A" calls give it leads back to it under Wine: one with a character that
 // Windows-1252 cannot hold ("?ar"), or a look-alike that names another entry or none, is
 // not, so that a path found always names the file that was found.
+// On Windows the listing is FindFirstFileA's, in the file system's order; hidden and system
+// entries are passed over, and a folder reached again through a link is skipped.
 class TFolderScanner {
 public:
     TFolderScanner();
+    ~TFolderScanner();
+    TFolderScanner(const TFolderScanner&) = delete;
+    TFolderScanner& operator=(const TFolderScanner&) = delete;
 
     struct Subfolder {
         std::string Name;     // Windows-1252, as the "A" calls give it
@@ -46,12 +45,13 @@ public:
         Unlistable, // a folder that may be passed through but not read
         Skipped,    // entered before, no folder after all, hidden, or a pseudo file system
     };
+    // What the platform keeps of a listed folder while its subfolders are searched.
+    struct OpenFolder;
     struct Scan {
         TScanOutcome Outcome = TScanOutcome::Skipped;
         bool FileFound = false; // an entry named fileName (any case) that is no folder
         std::vector<Subfolder> Subfolders;
-        FileDescriptor Folder; // open while the subfolders are searched
-        dev_t Device = 0;
+        std::shared_ptr<OpenFolder> Folder;
     };
 
     // The folder a DOS path names; empty when its drive does not exist.
@@ -63,28 +63,10 @@ public:
     // life is skipped, so that followed links can never make a search go round for ever.
     Scan ScanSubfolder(const Scan& parent, const Subfolder& sub, std::string_view fileName);
 
+    class State;
+
 private:
-    using Identity = std::pair<dev_t, ino_t>;
-    struct Entry {
-        std::string HostName;
-        std::u16string Folded; // the sort key, folded once
-    };
-
-    void SetFileName(std::string_view fileName);
-    bool MatchesFileName(std::string_view hostName) const;
-    bool IsPseudoFileSystem(int fd, dev_t device);
-    Scan Read(FileDescriptor folder, std::optional<dev_t> parentDevice, bool isSubfolder);
-    void ListSubfolders(int fd, std::vector<Entry>& candidates, Scan& scan);
-    std::vector<std::string> ListingOrder(int fd);
-
-    std::set<Identity> entered_;
-    std::set<Identity> excluded_;
-    std::map<dev_t, bool> pseudo_;
-    std::vector<char> buffer_; // one buffer for every folder's entries
-    bool showDotFiles_ = false;
-    std::string fileNameAnsi_;
-    std::string fileNameHost_;
-    bool fileNameAscii_ = true;
+    std::unique_ptr<State> state_;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/RecordFile.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/HostFiles.h"
 #include "platform/wine/Prefix.h"
 
@@ -36,6 +37,10 @@ SystemError NoDrive(const std::string& dosPath) {
 
 } // namespace
 
+struct RecordFile::HeldFile {
+    FileDescriptor Fd;
+};
+
 RecordFile::RecordFile(std::string_view dosPath) : dosPath_(dosPath) {
     if (auto ready = wine::EnsurePrefixSetUp(); !ready) {
         setupProblem_ = ready.Error();
@@ -44,6 +49,18 @@ RecordFile::RecordFile(std::string_view dosPath) : dosPath_(dosPath) {
     if (!host_.empty()) {
         RemoveStaleTemporaries(host_);
     }
+}
+
+RecordFile::~RecordFile() = default;
+RecordFile::RecordFile(RecordFile&& other) noexcept = default;
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept = default;
+
+void RecordFile::Close() {
+    held_.reset();
+}
+
+bool RecordFile::Held() const {
+    return held_ && held_->Fd.Valid();
 }
 
 bool RecordFile::Exists() const {
@@ -62,7 +79,7 @@ Result<void> RecordFile::CreateEmpty() const {
 }
 
 Result<void> RecordFile::OpenAndRead(void* record, std::size_t size) {
-    held_.Reset();
+    Close();
     readOnly_.reset();
     if (host_.empty()) {
         return NoDrive(dosPath_);
@@ -70,7 +87,7 @@ Result<void> RecordFile::OpenAndRead(void* record, std::size_t size) {
     auto file = OpenRegularFile(host_, O_RDWR);
     if (file) {
         auto read = ReadInto(file->Get(), host_, record, size);
-        held_ = std::move(*file);
+        held_ = std::make_unique<HeldFile>(HeldFile{std::move(*file)});
         return read;
     }
     // A file we may not write, for whatever reason (its mode, an immutable flag, a read-only
@@ -87,7 +104,7 @@ Result<void> RecordFile::OpenAndRead(void* record, std::size_t size) {
 }
 
 Result<void> RecordFile::Replace(const void* record, std::size_t size) {
-    held_.Reset();
+    Close();
     if (host_.empty()) {
         return NoDrive(dosPath_);
     }
@@ -100,7 +117,7 @@ Result<void> RecordFile::Replace(const void* record, std::size_t size) {
         ReportReason("holding " + dosPath_ + " open", reopened.Error());
         return {};
     }
-    held_ = std::move(*reopened);
+    held_ = std::make_unique<HeldFile>(HeldFile{std::move(*reopened)});
     return {};
 }
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/FileDescriptor.h"
 #include "platform/Result.h"
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,21 +15,26 @@ namespace platform {
 // A data file that holds one fixed-size record, at a DOS path of the machine: read once
 // into memory, replaced whole and durably on every save, and held open between saves.
 //
-// The held descriptor is the design's handle that "stays open" between saves; nothing is
-// read or written through it, but it keeps the file's lifecycle (open, closed) the one the
-// design describes, and a Windows build would hold its sharing handle there.
+// The held file is the design's handle that "stays open" between saves; nothing is read or
+// written through it, but it keeps the file's lifecycle (open, closed) the one the design
+// describes. On Windows it is opened with delete sharing, so that a save (this program's or
+// another copy's) can replace the file while it is held.
 class RecordFile {
 public:
     // Binds to the DOS path. The machine is made ready first (Wine sets up a fresh prefix);
     // why it could not be is kept in SetupProblem.
     // Temporary files that a killed save left beside the file are removed.
     explicit RecordFile(std::string_view dosPath);
+    ~RecordFile();
+    RecordFile(RecordFile&& other) noexcept;
+    RecordFile& operator=(RecordFile&& other) noexcept;
 
     // Why the Wine prefix could not be made ready, when it could not.
     const std::optional<SystemError>& SetupProblem() const { return setupProblem_; }
 
     const std::string& DosPath() const { return dosPath_; }
-    // Where the file is on the host; empty when the path's drive does not exist.
+    // Where the file is on the host (on Windows the DOS path itself); empty when the path's
+    // drive does not exist.
     const std::filesystem::path& HostPath() const { return host_; }
 
     // A file (not a folder) is at the path. Only a regular file (through links) is ever
@@ -50,13 +55,16 @@ public:
     // the new file open again.
     Result<void> Replace(const void* record, std::size_t size);
 
-    void Close() { held_.Reset(); }
-    bool Held() const { return held_.Valid(); }
+    void Close();
+    bool Held() const;
 
 private:
+    // The open file: a descriptor on Linux, a handle on Windows.
+    struct HeldFile;
+
     std::string dosPath_;
     std::filesystem::path host_; // empty when the path's drive does not exist
-    FileDescriptor held_;
+    std::unique_ptr<HeldFile> held_;
     std::optional<SystemError> setupProblem_;
     std::optional<SystemError> readOnly_;
 };

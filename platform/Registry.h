@@ -15,8 +15,9 @@ namespace platform {
 
 // The registry component the game link calls: one key under HKEY_LOCAL_MACHINE at a time,
 // seen as a 32-bit program sees it, with texts in Windows-1252 as the "A" calls give them.
-// Behind it is the player's Wine prefix: its system.reg while no wineserver runs, Wine's
-// own reg tool while one does. The key is released when the object goes, on every path.
+// On Linux behind it is the player's Wine prefix: its system.reg while no wineserver runs,
+// Wine's own reg tool while one does. On Windows it is the Registry API. The key is released when
+// the object goes, on every path.
 class TRegistry {
 public:
     TRegistry();

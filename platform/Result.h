@@ -13,6 +13,7 @@ namespace platform {
 struct SystemError {
     std::string Operation; // the call that failed, such as "open" or "rename"
     std::string Path;      // the host path it was given, when there was one
+    // errno; on Windows the system's error code (GetLastError's)
     int Errno = 0;
     std::string Detail; // what went wrong when no errno tells it (an exit status)
 

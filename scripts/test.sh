@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs what is missing, then builds and runs every test in the default and in the
-# sanitizer build, and each fuzz target for a few seconds from its seeds.
+# sanitizer build, the Windows build's tests under Wine, and each fuzz target for a few
+# seconds from its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,13 @@ for preset in default sanitize; do
     echo "=== $preset tests"
     ctest --preset "$preset" -j "$jobs"
 done
+
+echo "=== windows build"
+bash scripts/windows-deps.sh
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+echo "=== windows tests (under Wine)"
+bash scripts/windows-test.sh
 
 echo "=== fuzz targets"
 bash scripts/fuzz.sh 5

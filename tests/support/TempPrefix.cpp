@@ -4,8 +4,6 @@
 #include "platform/wine/WineServer.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -68,6 +66,14 @@ TempPrefix::~TempPrefix() {
     fs::remove_all(dir_, ec);
 }
 
+fs::path TempPrefix::DriveC() const {
+    return dir_ / "drive_c";
+}
+
+fs::path TempPrefix::DataFile() const {
+    return dir_ / "drive_c" / "windows" / "Vantorel.dat";
+}
+
 void TempPrefix::AddDrive(char letter, const fs::path& target) {
     fs::path devices = dir_ / "dosdevices";
     fs::create_directories(devices);
@@ -91,16 +97,6 @@ std::string SystemRegText(const std::string& arch, const std::string& body) {
         text += "#arch=" + arch + "\n";
     }
     return text + body;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
 }
 
 void WriteScript(const fs::path& path, const std::string& body) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -11,6 +12,11 @@ namespace testing_support {
 // drive_c/windows, dosdevices/c:), with WINEPREFIX pointing at it and WINE at a program
 // that does not exist, so that no test ever touches the user's prefix or a real Wine by
 // accident. Everything is restored and removed on destruction.
+//
+// On Windows the machine is the one the tests run on (under Wine, a prefix of the tests'
+// own): DriveC() is C:\ itself. The data file and the game's registry key are removed
+// before and after, and so is every entry of C:\ that the test made. Dir() and the
+// members about the prefix's own files are Linux's only.
 class TempPrefix {
 public:
     explicit TempPrefix(bool setUp = true);
@@ -19,8 +25,8 @@ public:
     TempPrefix& operator=(const TempPrefix&) = delete;
 
     const std::filesystem::path& Dir() const { return dir_; }
-    std::filesystem::path DriveC() const { return dir_ / "drive_c"; }
-    std::filesystem::path DataFile() const { return dir_ / "drive_c" / "windows" / "Vantorel.dat"; }
+    std::filesystem::path DriveC() const;
+    std::filesystem::path DataFile() const;
     std::filesystem::path SystemReg() const { return dir_ / "system.reg"; }
 
     // Adds dosdevices/<letter>: pointing at target (made as a folder when missing).
@@ -32,6 +38,7 @@ private:
     std::filesystem::path dir_;
     std::optional<std::string> oldPrefix_;
     std::optional<std::string> oldWine_;
+    std::vector<std::filesystem::path> before_; // C:\'s entries before the test (Windows)
 };
 
 // A system.reg as Wine writes it: its header, "#arch=<arch>" unless arch is empty, then body.
