@@ -84,10 +84,28 @@ std::string FindOnFixedDrives(std::string_view FileName, const std::function<voi
     return search.Result;
 }
 
-void LaunchGame(const std::function<void(const std::string&)>& setStatus,
-                const std::function<void()>& heartbeat) {
-    std::string path = ServerData.GamePath.str();
+namespace {
+
+// A stored path that names a file only this user or root can have put there.
+bool Usable(const std::string& path) {
     if (!platform::DosFileExists(path)) {
+        return false;
+    }
+    auto trusted = platform::CheckDosFileTrusted(path);
+    if (!trusted) {
+        platform::ReportReason("Starcraft is not started from " + path +
+                                   ", as another user could have put it there",
+                               trusted.Error());
+    }
+    return static_cast<bool>(trusted);
+}
+
+} // namespace
+
+void LaunchGame(const std::function<void(const std::string&)>& setStatus,
+                const std::function<void()>& heartbeat, std::chrono::milliseconds watch) {
+    std::string path = ServerData.GamePath.str();
+    if (!Usable(path)) {
         path = FindOnFixedDrives(GameFileName, heartbeat);
         // A path cut to the field would name nothing: keep none, and start the one found.
         ServerData.GamePath = path.size() <= decltype(ServerData.GamePath)::Capacity ? path : "";
@@ -97,7 +115,7 @@ void LaunchGame(const std::function<void(const std::string&)>& setStatus,
         setStatus(GameNotFoundText);
         return;
     }
-    if (auto started = platform::StartProgram(path, heartbeat); !started) {
+    if (auto started = platform::StartProgram(path, heartbeat, watch); !started) {
         std::string text = "Starcraft could not be started from " + path;
         platform::ReportReason(text, started.Error());
         throw EOSError(text + ": " + started.Error().Text());

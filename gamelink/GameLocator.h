@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/Programs.h"
+
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,9 +22,11 @@ std::string FindOnFixedDrives(std::string_view FileName,
                               const std::function<void()>& heartbeat = {});
 
 // Starts the game from GamePath, searching the fixed drives (and saving what was found)
-// when that names no file. Tells "Starcraft.exe was not found" through setStatus when there
+// when that names no file, or one that another user could have put there or changed (why
+// goes to standard error). Tells "Starcraft.exe was not found" through setStatus when there
 // is no game; throws EOSError when the game cannot be started, or when Wine ends with a
-// failure within a few seconds of the start, its text ending with why (Wine's last words).
+// failure within the watch of the start, its text ending with why (Wine's last words).
 // The heartbeat goes to the search and to the watch of the start.
 void LaunchGame(const std::function<void(const std::string&)>& setStatus,
-                const std::function<void()>& heartbeat = {});
+                const std::function<void()>& heartbeat = {},
+                std::chrono::milliseconds watch = platform::StartWatch);

@@ -4,6 +4,7 @@
 #include "platform/Codepage.h"
 #include "platform/FileDescriptor.h"
 #include "platform/HostFiles.h"
+#include "platform/TrustedPath.h"
 #include "platform/wine/Prefix.h"
 #include "platform/wine/RegistryText.h"
 
@@ -145,6 +146,7 @@ template <typename F> void ForEachEntry(const char* data, std::size_t size, F&& 
 struct TFolderScanner::OpenFolder {
     FileDescriptor Fd;
     dev_t Device = 0;
+    std::string Host; // the folder's host path, through the links as met
 };
 
 class TFolderScanner::State {
@@ -163,10 +165,13 @@ private:
     void SetFileName(std::string_view fileName);
     bool MatchesFileName(std::string_view hostName) const;
     bool IsPseudoFileSystem(int fd, dev_t device);
-    Scan Read(FileDescriptor folder, std::optional<dev_t> parentDevice, bool isSubfolder);
+    Scan Read(FileDescriptor folder, std::optional<dev_t> parentDevice, bool isSubfolder,
+              std::string host);
+    bool Trusted(const std::string& hostFile);
     void ListSubfolders(int fd, std::vector<Entry>& candidates, Scan& scan);
     std::vector<std::string> ListingOrder(int fd);
 
+    TTrustCheck trust_;
     std::set<Identity> entered_;
     std::set<Identity> excluded_;
     std::map<dev_t, bool> pseudo_;
@@ -180,6 +185,14 @@ private:
 bool DosFileExists(std::string_view dosPath) {
     auto host = wine::MapDosPath(dosPath);
     return host && HostFileExists(*host);
+}
+
+Result<void> CheckDosFileTrusted(std::string_view dosPath) {
+    auto host = wine::MapDosPath(dosPath);
+    if (!host) {
+        return SystemError{"find", std::string(dosPath), ENOENT, {}};
+    }
+    return CheckTrustedPath(*host);
 }
 
 TFolderScanner::TFolderScanner() : state_(std::make_unique<State>()) {}
@@ -262,10 +275,20 @@ TFolderScanner::Scan TFolderScanner::State::ScanFolder(const FolderLocation& fol
         // A folder that cannot be read can still be passed through to a file named exactly.
         Scan scan;
         scan.Outcome = TScanOutcome::Unlistable;
-        scan.FileFound = HostFileExists(fs::path(folder.Path) / fileNameHost_);
+        std::string file = (fs::path(folder.Path) / fileNameHost_).string();
+        scan.FileFound = HostFileExists(file) && Trusted(file);
         return scan;
     }
-    return Read(std::move(fd), std::nullopt, false);
+    return Read(std::move(fd), std::nullopt, false, folder.Path);
+}
+
+bool TFolderScanner::State::Trusted(const std::string& hostFile) {
+    auto trusted = trust_.CheckPath(hostFile);
+    if (!trusted) {
+        ReportReason("Passed over " + hostFile + ", as another user could have put it there",
+                     trusted.Error());
+    }
+    return static_cast<bool>(trusted);
 }
 
 TFolderScanner::Scan TFolderScanner::State::ScanSubfolder(const Scan& parent, const Subfolder& sub,
@@ -276,11 +299,12 @@ TFolderScanner::Scan TFolderScanner::State::ScanSubfolder(const Scan& parent, co
     }
     const int parentFd = parent.Folder->Fd.Get();
     const dev_t parentDevice = parent.Folder->Device;
+    std::string host = parent.Folder->Host + '/' + sub.HostName;
     // Links are followed, as Wine follows them; a link to no folder fails here.
     FileDescriptor fd(
         openat(parentFd, sub.HostName.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Valid()) {
-        return Read(std::move(fd), parentDevice, true);
+        return Read(std::move(fd), parentDevice, true, std::move(host));
     }
     Scan scan;
     if (errno != EACCES) {
@@ -290,19 +314,20 @@ TFolderScanner::Scan TFolderScanner::State::ScanSubfolder(const Scan& parent, co
     struct stat st {};
     if (!path.Valid() || fstat(path.Get(), &st) != 0 ||
         excluded_.count({st.st_dev, st.st_ino}) != 0 ||
-        (st.st_dev != parentDevice && IsPseudoFileSystem(path.Get(), st.st_dev))) {
+        (st.st_dev != parentDevice && IsPseudoFileSystem(path.Get(), st.st_dev)) ||
+        trust_.WhyNotTrusted(st)) {
         return scan;
     }
     scan.Outcome = TScanOutcome::Unlistable;
     struct stat file {};
-    scan.FileFound =
-        fstatat(path.Get(), fileNameHost_.c_str(), &file, 0) == 0 && !S_ISDIR(file.st_mode);
+    scan.FileFound = fstatat(path.Get(), fileNameHost_.c_str(), &file, 0) == 0 &&
+                     !S_ISDIR(file.st_mode) && Trusted(host + '/' + fileNameHost_);
     return scan;
 }
 
 TFolderScanner::Scan TFolderScanner::State::Read(FileDescriptor folder,
                                                  std::optional<dev_t> parentDevice,
-                                                 bool isSubfolder) {
+                                                 bool isSubfolder, std::string host) {
     Scan scan;
     const int fd = folder.Get();
     struct stat self {};
@@ -316,6 +341,11 @@ TFolderScanner::Scan TFolderScanner::State::Read(FileDescriptor folder,
         return scan;
     }
     if (isSubfolder && (DosAttributes(fd) & (kHidden | kSystem)) != 0) {
+        return scan;
+    }
+    // Another user's folder (their home, their prefix and the drives it links to), or one
+    // others may write: nothing found under it could be taken.
+    if (trust_.WhyNotTrusted(self)) {
         return scan;
     }
     if (!entered_.insert({self.st_dev, self.st_ino}).second) {
@@ -351,12 +381,14 @@ TFolderScanner::Scan TFolderScanner::State::Read(FileDescriptor folder,
     // The path is looked up as Wine looks it up.
     if (auto chosen = wine::CaseTwinWineTakes(sameName, fileNameHost_)) {
         struct stat st {};
-        scan.FileFound = fstatat(fd, chosen->c_str(), &st, 0) == 0 && !S_ISDIR(st.st_mode);
+        scan.FileFound = fstatat(fd, chosen->c_str(), &st, 0) == 0 && !S_ISDIR(st.st_mode) &&
+                         Trusted(host + '/' + *chosen);
     }
     if (!scan.FileFound) {
         ListSubfolders(fd, candidates, scan);
     }
-    scan.Folder = std::make_shared<OpenFolder>(OpenFolder{std::move(folder), self.st_dev});
+    scan.Folder =
+        std::make_shared<OpenFolder>(OpenFolder{std::move(folder), self.st_dev, std::move(host)});
     return scan;
 }
 

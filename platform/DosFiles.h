@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/Result.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +16,11 @@ namespace platform {
 // The DOS path names an entry that is not a folder: found by its attributes, never opened.
 bool DosFileExists(std::string_view dosPath);
 
+// Whether the file the DOS path names is safely this user's to run: on Linux no other user
+// can have put it there or change it (CheckTrustedPath on the host path it maps to), and the
+// error says whose it is or who else may change it.
+Result<void> CheckDosFileTrusted(std::string_view dosPath);
+
 // Where a search starts, as the scanner finds it; opaque to its callers.
 struct FolderLocation {
     std::string Path; // the host path on Linux, the DOS path on Windows
@@ -26,7 +33,10 @@ struct FolderLocation {
 // over, links are followed and dangling ones left out. A subfolder is entered only when the
 // name the "A" calls give it leads back to it under Wine: one with a character that
 // Windows-1252 cannot hold ("?ar"), or a look-alike that names another entry or none, is
-// not, so that a path found always names the file that was found.
+// not, so that a path found always names the file that was found. Only what this user or
+// root alone can change is taken: a folder that fails TTrustCheck is not entered, as nothing
+// under it could pass, and a file found is taken only when its whole path passes (a link on
+// the way may lead anywhere); one that does not is passed over, with why on standard error.
 // On Windows the listing is FindFirstFileA's, in the file system's order; hidden and system
 // entries are passed over, and a folder reached again through a link is skipped.
 class TFolderScanner {

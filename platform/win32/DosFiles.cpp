@@ -24,6 +24,12 @@ bool DosFileExists(std::string_view dosPath) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// Windows guards its own folders with access rights, where a file's owner says little; the
+// program runs what the player's account could install.
+Result<void> CheckDosFileTrusted(std::string_view) {
+    return {};
+}
+
 struct TFolderScanner::OpenFolder {
     std::string Path; // the DOS path, ending with '\'
 };

@@ -9,7 +9,8 @@ namespace platform {
 // The program is named as the application as well as on the command line, quoted: an
 // unquoted path with spaces would let Windows try "C:\Program.exe" first. It starts in its
 // own folder, where a game of its time looks for its data files.
-Result<void> StartProgram(std::string_view dosPath, const std::function<void()>&) {
+Result<void> StartProgram(std::string_view dosPath, const std::function<void()>&,
+                          std::chrono::milliseconds) {
     std::string application(dosPath);
     std::string commandLine = "\"" + application + "\"";
     std::string folder;

@@ -138,11 +138,6 @@ void SkipSpaces(std::string_view s, std::size_t& pos) {
     }
 }
 
-bool OnlySpacesFrom(std::string_view s, std::size_t pos) {
-    SkipSpaces(s, pos);
-    return pos == s.size();
-}
-
 // A text value's data: the characters and their closing zero.
 std::vector<std::uint8_t> StringBytes(std::u16string_view text) {
     std::vector<std::uint8_t> bytes = Utf16Bytes(text);
@@ -186,11 +181,12 @@ std::size_t ReadWineHex(std::string_view s, std::size_t start, std::uint64_t& va
         return start;
     }
     value = 0;
+    bool overflow = false;
     for (; pos < s.size() && IsHexDigit(s[pos]); ++pos) {
-        value = value > (UINT64_MAX >> 4) ? UINT64_MAX
-                                          : value * 16 + static_cast<unsigned>(HexDigit(s[pos]));
+        overflow = overflow || value > (UINT64_MAX >> 4);
+        value = overflow ? UINT64_MAX : value * 16 + static_cast<unsigned>(HexDigit(s[pos]));
     }
-    if (negative) {
+    if (negative && !overflow) { // strtoul gives its largest value on overflow, sign or not
         value = 0 - value;
     }
     return pos;
@@ -392,12 +388,11 @@ std::optional<RegValue> ParseData(std::string_view span, std::size_t dataAt) {
         }
         type = *suffix;
     } else if (d.substr(pos, 6) == "dword:") {
-        pos += 6;
-        auto dword = ReadHex(d, pos, 8);
-        if (!dword || !OnlySpacesFrom(d, pos)) {
-            return std::nullopt;
-        }
-        std::uint32_t value = *dword;
+        // Wine's loader takes strtoul's number and looks no further: "0000001g" is 1, no
+        // digits at all is 0, and only the low 32 bits of a longer number are kept.
+        std::uint64_t number = 0;
+        ReadWineHex(d, pos + 6, number);
+        auto value = static_cast<std::uint32_t>(number);
         return RegValue{RegDword,
                         {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
                          static_cast<std::uint8_t>(value >> 16),
@@ -407,8 +402,9 @@ std::optional<RegValue> ParseData(std::string_view span, std::size_t dataAt) {
         return std::nullopt;
     }
     ++pos;
+    // What follows the closing quote is not looked at, as Wine's loader does not.
     auto text = ParseEscaped(d, pos, '"');
-    if (!text || !OnlySpacesFrom(d, pos)) {
+    if (!text) {
         return std::nullopt;
     }
     return RegValue{type, StringBytes(*text)};

@@ -3,6 +3,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/Process.h"
+#include "platform/TrustedPath.h"
 #include "platform/wine/PrefixArch.h"
 #include "platform/wine/WineServer.h"
 
@@ -29,8 +30,8 @@ std::optional<fs::path> ReadLink(const fs::path& link) {
 }
 
 std::optional<pid_t> LockHolder(const fs::path& serverDir) {
-    FileDescriptor file(open((serverDir / "lock").c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.Valid()) {
+    auto file = OpenServerLock(serverDir);
+    if (!file) {
         return std::nullopt;
     }
     flock lock{};
@@ -38,10 +39,16 @@ std::optional<pid_t> LockHolder(const fs::path& serverDir) {
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
     lock.l_len = 1;
-    if (fcntl(file.Get(), F_GETLK, &lock) != 0 || lock.l_type == F_UNLCK) {
+    if (fcntl(file->Get(), F_GETLK, &lock) != 0 || lock.l_type == F_UNLCK) {
         return std::nullopt;
     }
     return lock.l_pid; // 0 when the holder is outside this pid namespace
+}
+
+// A process running as this user: another user's could have been started from anything.
+bool RunsAsThisUser(pid_t pid) {
+    struct stat st {};
+    return stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0 && st.st_uid == getuid();
 }
 
 // A wineserver works in its server folder, apart from short moments while it loads or
@@ -63,7 +70,8 @@ std::optional<pid_t> ServerWorkingIn(const fs::path& serverDir) {
             continue;
         }
         auto exe = ReadLink(process / "exe");
-        if (exe && exe->filename().string().rfind("wineserver", 0) == 0) {
+        if (exe && exe->filename().string().rfind("wineserver", 0) == 0 &&
+            RunsAsThisUser(static_cast<pid_t>(pid))) {
             return static_cast<pid_t>(pid);
         }
     }
@@ -106,7 +114,7 @@ std::string Env(const char* name) {
 std::optional<pid_t> ServerProcess(const fs::path& prefix) {
     auto dirs = ServerDirs(prefix);
     for (const auto& dir : dirs) {
-        if (auto holder = LockHolder(dir); holder && *holder > 0) {
+        if (auto holder = LockHolder(dir); holder && *holder > 0 && RunsAsThisUser(*holder)) {
             return holder;
         }
     }
@@ -137,6 +145,12 @@ std::optional<fs::path> ServerExecutable(const fs::path& prefix) {
         text.compare(text.size() - deleted.size(), deleted.size(), deleted) == 0) {
         text.erase(text.size() - deleted.size());
     }
+    if (auto trusted = CheckTrustedPath(text); !trusted) {
+        ReportReason("Wine is not taken from beside the running wineserver " + text +
+                         ", as another user could have put it there",
+                     trusted.Error());
+        return std::nullopt;
+    }
     return fs::path(text);
 }
 
@@ -144,7 +158,13 @@ std::string ToolWine(const fs::path& prefix) {
     const bool wants64 = !PrefixRuns32Bit(prefix);
     if (auto server = ServerExecutable(prefix)) {
         if (auto beside = LoaderIn(server->parent_path(), wants64)) {
-            return beside->string();
+            auto trusted = CheckTrustedPath(*beside);
+            if (trusted) {
+                return beside->string();
+            }
+            ReportReason("Wine is not taken from " + beside->string() +
+                             ", as another user could have put it there",
+                         trusted.Error());
         }
     }
     std::string wine = Env("WINE");

@@ -53,6 +53,24 @@ std::string UserId() {
     return std::to_string(getuid());
 }
 
+std::string OwnedByOther(uid_t owner) {
+    return "owned by user " + std::to_string(owner) + ", not by this user";
+}
+
+// What Wine's server insists on for each folder on the way to its lock.
+std::optional<std::string> WhyNotOwnFolder(const struct stat& st) {
+    if (!S_ISDIR(st.st_mode)) {
+        return "not a folder (a link or a file stands there)";
+    }
+    if (st.st_uid != getuid()) {
+        return OwnedByOther(st.st_uid);
+    }
+    if ((st.st_mode & 077) != 0) {
+        return "open to other users";
+    }
+    return std::nullopt;
+}
+
 // Debian's Wine keeps its server folders in /run/user/<uid>/wine when it can open
 // /run/user/<uid>, otherwise in $TMPDIR (or /tmp) under the name in the prefix's
 // wineserver file; it makes that name with mkdtemp when the file is missing.
@@ -81,6 +99,10 @@ std::optional<std::string> ReadNameFile(const fs::path& file, SystemError& why) 
     struct stat st {};
     if (stat(file.c_str(), &st) != 0) {
         why = LastError("stat", file);
+        return std::nullopt;
+    }
+    if (st.st_uid != getuid()) {
+        why = SystemError{"use", file, 0, OwnedByOther(st.st_uid)};
         return std::nullopt;
     }
     if ((st.st_mode & 0777) != kNameFileMode) {
@@ -158,15 +180,8 @@ Result<FileDescriptor> OpenOwnFolder(int parent, const fs::path& path) {
             return LastError("stat", path);
         }
     }
-    if (!S_ISDIR(st.st_mode)) {
-        return SystemError{"use", path, 0, "not a folder (a link or a file stands there)"};
-    }
-    if (st.st_uid != getuid()) {
-        return SystemError{"use", path, 0,
-                           "owned by user " + std::to_string(st.st_uid) + ", not by this user"};
-    }
-    if ((st.st_mode & 077) != 0) {
-        return SystemError{"use", path, 0, "open to other users"};
+    if (auto why = WhyNotOwnFolder(st)) {
+        return SystemError{"use", path, 0, *why};
     }
     FileDescriptor dir(
         openat(parent, path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -190,12 +205,12 @@ std::optional<std::string> ServerFolderName(const fs::path& prefix) {
 }
 
 bool LockHeldAt(const fs::path& dir) {
-    FileDescriptor file(open((dir / "lock").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!file.Valid()) {
-        return false; // no lock file: no server made this folder
+    auto file = OpenServerLock(dir);
+    if (!file) {
+        return false; // no lock file of ours: no server of ours made this folder
     }
     flock lock = LockOnFirstByte(F_WRLCK);
-    return fcntl(file.Get(), F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    return fcntl(file->Get(), F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
 constexpr std::string_view kScratchStem = "vantorel-";
@@ -235,6 +250,12 @@ private:
 // Runs Wine's reg tool; a tool that ran and failed says why in its error output.
 Result<void> RunRegTool(const fs::path& prefix, std::vector<std::string> args,
                         const fs::path& logs) {
+    struct stat st {};
+    if (stat(prefix.c_str(), &st) == 0 && st.st_uid != getuid()) {
+        return SystemError{"go through Wine to the registry of", prefix.string(), 0,
+                           "the prefix is " + OwnedByOther(st.st_uid) +
+                               ", and Wine runs only in a prefix of one's own"};
+    }
     ProcessOptions options;
     options.Argv = {ToolWine(prefix), "reg"}; // the running server's own Wine
     options.Argv.insert(options.Argv.end(), args.begin(), args.end());
@@ -267,6 +288,34 @@ std::string MachineKey(std::string_view key) {
 }
 
 } // namespace
+
+Result<FileDescriptor> OpenServerLock(const fs::path& serverDir) {
+    for (const fs::path& folder : {serverDir.parent_path(), serverDir}) {
+        struct stat st {};
+        if (lstat(folder.c_str(), &st) != 0) {
+            return LastError("stat", folder);
+        }
+        if (auto why = WhyNotOwnFolder(st)) {
+            return SystemError{"use", folder, 0, *why};
+        }
+    }
+    fs::path path = serverDir / "lock";
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.Valid()) {
+        return LastError("open", path);
+    }
+    struct stat st {};
+    if (fstat(file.Get(), &st) != 0) {
+        return LastError("stat", path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return SystemError{"use", path, 0, "not a regular file"};
+    }
+    if (st.st_uid != getuid()) {
+        return SystemError{"use", path, 0, OwnedByOther(st.st_uid)};
+    }
+    return file;
+}
 
 std::vector<fs::path> ServerDirs(const fs::path& prefix) {
     auto server = ServerFolderName(prefix);
@@ -351,6 +400,9 @@ ServerLock::Outcome ServerLock::Acquire(const fs::path& prefix) {
     struct stat lockStat {};
     if (fstat(file.Get(), &lockStat) != 0 || !S_ISREG(lockStat.st_mode)) {
         return Fail(SystemError{"use", lockPath, 0, "not a regular file"});
+    }
+    if (lockStat.st_uid != getuid()) {
+        return Fail(SystemError{"use", lockPath, 0, OwnedByOther(lockStat.st_uid)});
     }
     // An open file description's lock: closing another descriptor of the same file in this
     // process (a check whether a server runs) leaves it in place. Wine's own lock on the

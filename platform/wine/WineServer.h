@@ -20,8 +20,14 @@ namespace platform::wine {
 // in the prefix's wineserver file) and upstream's /tmp/.wine-<uid>.
 std::vector<std::filesystem::path> ServerDirs(const std::filesystem::path& prefix);
 
+// The lock file of a server folder, open for reading, when the folder, the one above it and
+// the lock are this user's as Wine's server makes them (real folders of mode 0700, a regular
+// file); otherwise why not. A server of this user's runs nowhere else, and anything else
+// there may have been planted by another user.
+Result<FileDescriptor> OpenServerLock(const std::filesystem::path& serverDir);
+
 // Whether a wineserver runs for the prefix: it holds a write lock on byte 0 of its lock
-// file for its whole life.
+// file for its whole life. Only locks that OpenServerLock opens count.
 bool ServerRunning(const std::filesystem::path& prefix);
 
 // Takes the lock the installed Wine's server takes for the prefix, in the folder it would
@@ -63,7 +69,8 @@ private:
 inline constexpr std::chrono::seconds RegToolTimeLimit{15};
 
 // Wine's reg tool on the prefix's 32-bit view, for a key under HKEY_LOCAL_MACHINE
-// ("Software\\..."), with texts in UTF-8.
+// ("Software\\..."), with texts in UTF-8. Refused on a prefix of another user: Wine runs
+// only in one's own, and whatever answers for theirs is theirs.
 Result<void> RegToolAddKey(const std::filesystem::path& prefix, std::string_view key);
 Result<void> RegToolSetString(const std::filesystem::path& prefix, std::string_view key,
                               std::string_view name, std::string_view text);

@@ -156,12 +156,175 @@ TEST_F(GameLocatorTest, AFoundPathAlwaysNamesTheFileFound) {
 TEST_F(GameLocatorTest, UnreadableFoldersArePassedOver) {
     Touch(C() / "Locked" / "Inside" / "Starcraft.exe");
     Touch(C() / "Open" / "Starcraft.exe");
-    prefix.OpenToEveryone();
+    // Readable by all, and written by root alone, as the folders a player's game lies in.
+    fs::permissions(prefix.Dir(), fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
     fs::permissions(C() / "Locked", fs::perms::none, fs::perm_options::replace);
     int result = testing_support::RunUnprivileged(
         [] { return FindOnFixedDrives("Starcraft.exe") == "C:\\Open\\Starcraft.exe" ? 0 : 1; });
     EXPECT_EQ(result, 0);
 }
+
+TEST_F(GameLocatorTest, AFolderLinkIsFollowed) {
+    fs::path elsewhere = prefix.Dir() / "elsewhere";
+    Touch(elsewhere / "Games" / "Starcraft.exe");
+    fs::create_directory_symlink(elsewhere, C() / "Link");
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "C:\\Link\\Games\\Starcraft.exe");
+}
+
+TEST_F(GameLocatorTest, DotFoldersAreSearchedWhenThePrefixShowsThem) {
+    Touch(C() / ".games" / "Starcraft.exe");
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "");
+    WriteFile(prefix.Dir() / "user.reg",
+              "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-"
+              "1000\n\n#arch=win64\n\n[Software\\\\Wine] 1700000000\n#time=1d9f3c2a0000000\n"
+              "\"ShowDotFiles\"=\"Y\"\n");
+    EXPECT_EQ(FindOnFixedDrives("Starcraft.exe"), "C:\\.games\\Starcraft.exe");
+}
+
+// What the search returns, and what it said on standard error meanwhile.
+std::pair<std::string, std::string> SearchTelling() {
+    ::testing::internal::CaptureStderr();
+    std::string found = FindOnFixedDrives("Starcraft.exe");
+    return {found, ::testing::internal::GetCapturedStderr()};
+}
+
+// A copy of the game that someone else could have put there or changed: passed over, and
+// the search goes on to the next. What this user and root alone can change is taken.
+TEST_F(GameLocatorTest, OnlyAProgramNoOtherUserCouldHavePlantedIsTaken) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs a second user";
+    }
+    const uid_t other = 65534; // nobody, in group nogroup, which other accounts share
+    fs::path elsewhere = prefix.Dir() / "elsewhere";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& game)> plant; // game: C:\A\Starcraft.exe
+        bool taken;
+    } cases[] = {
+        {"the file is another user's",
+         [&](const fs::path& game) { ASSERT_EQ(chown(game.c_str(), other, other), 0); }, false},
+        {"its folder is another user's",
+         [&](const fs::path& game) {
+             ASSERT_EQ(chown(game.parent_path().c_str(), other, other), 0);
+         },
+         false},
+        {"a folder above is another user's",
+         [&](const fs::path& game) {
+             fs::create_directory(game.parent_path() / "B");
+             fs::rename(game, game.parent_path() / "B" / "Starcraft.exe");
+             ASSERT_EQ(chown(game.parent_path().c_str(), other, other), 0);
+         },
+         false},
+        {"every user may write the file",
+         [](const fs::path& game) {
+             fs::permissions(game, fs::perms::others_write, fs::perm_options::add);
+         },
+         false},
+        {"every user may write its folder",
+         [](const fs::path& game) {
+             fs::permissions(game.parent_path(), fs::perms::all, fs::perm_options::replace);
+         },
+         false},
+        {"a group of other users may write its folder",
+         [&](const fs::path& game) {
+             ASSERT_EQ(chown(game.parent_path().c_str(), 0, other), 0);
+             fs::permissions(game.parent_path(), fs::perms::group_write, fs::perm_options::add);
+         },
+         false},
+        {"a sticky folder open to all, the file another user's",
+         [&](const fs::path& game) {
+             fs::permissions(game.parent_path(), fs::perms::all | fs::perms::sticky_bit,
+                             fs::perm_options::replace);
+             ASSERT_EQ(chown(game.c_str(), other, other), 0);
+         },
+         false},
+        {"a link of another user's on the way",
+         [&](const fs::path& game) {
+             fs::create_directories(elsewhere);
+             fs::rename(game, elsewhere / "Starcraft.exe");
+             fs::create_directory_symlink(elsewhere, game.parent_path() / "L");
+             ASSERT_EQ(lchown((game.parent_path() / "L").c_str(), other, other), 0);
+         },
+         false},
+        {"a link on the way to a folder every user may write",
+         [&](const fs::path& game) {
+             fs::create_directories(elsewhere);
+             fs::permissions(elsewhere, fs::perms::all, fs::perm_options::replace);
+             fs::rename(game, elsewhere / "Starcraft.exe");
+             fs::create_directory_symlink(elsewhere, game.parent_path() / "L");
+         },
+         false},
+        {"a sticky folder open to all, the file this user's",
+         [](const fs::path& game) {
+             fs::permissions(game.parent_path(), fs::perms::all | fs::perms::sticky_bit,
+                             fs::perm_options::replace);
+         },
+         true},
+        {"a group that holds this user alone may write both",
+         [](const fs::path& game) {
+             ASSERT_EQ(chown(game.parent_path().c_str(), 0, 0), 0); // root's group: root alone
+             fs::permissions(game.parent_path(), fs::perms::group_write, fs::perm_options::add);
+             fs::permissions(game, fs::perms::group_write, fs::perm_options::add);
+         },
+         true},
+        {"a link of this user's to a folder of this user's",
+         [&](const fs::path& game) {
+             fs::create_directories(elsewhere);
+             fs::rename(game, elsewhere / "Starcraft.exe");
+             fs::create_directory_symlink(elsewhere, game.parent_path() / "L");
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(C() / "A");
+        fs::remove_all(elsewhere);
+        fs::path game = C() / "A" / "Starcraft.exe";
+        Touch(game);
+        Touch(C() / "Z" / "Starcraft.exe");
+        c.plant(game);
+        auto [found, said] = SearchTelling();
+        if (c.taken) {
+            EXPECT_EQ(found.rfind("C:\\A\\", 0), 0u) << found;
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(found, "C:\\Z\\Starcraft.exe");
+        }
+    }
+}
+
+// The search goes through the whole disk by Z:, and must still find a game the user keeps
+// in their home; another user's home, with their prefixes and the drive links in them, is
+// never entered, so nothing there is even looked at.
+TEST_F(GameLocatorTest, AnotherUsersTreeIsNotEnteredAndTheUsersHomeIsSearched) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs a second user";
+    }
+    fs::path disk = prefix.Dir() / "disk"; // stands in for the host's "/"
+    prefix.AddDrive('z', disk);
+    fs::path theirs = disk / "home" / "another";
+    fs::path mine = disk / "home" / "player";
+    // Their prefix links a drive to a place that holds a game root put there.
+    Touch(disk / "opt" / "game" / "Starcraft.exe");
+    fs::permissions(disk / "opt", fs::perms::none, fs::perm_options::replace); // not by Z:
+    fs::create_directories(theirs / "Games" / "pfx" / "dosdevices");
+    fs::create_directory_symlink(disk / "opt" / "game",
+                                 theirs / "Games" / "pfx" / "dosdevices" / "d:");
+    Touch(theirs / "Games" / "Starcraft.exe");
+    for (auto it = fs::recursive_directory_iterator(theirs);
+         it != fs::recursive_directory_iterator(); ++it) {
+        ASSERT_EQ(lchown(it->path().c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    Touch(mine / "Games" / "Starcraft" / "Starcraft.exe");
+    auto [found, said] = SearchTelling();
+    EXPECT_EQ(found, "Z:\\home\\player\\Games\\Starcraft\\Starcraft.exe");
+    EXPECT_EQ(said, "");
+}
+
+constexpr std::chrono::milliseconds kShortWatch{100};
 
 class LaunchGameTest : public GameLocatorTest {
 protected:
@@ -192,9 +355,10 @@ protected:
         return ReadFile(log);
     }
 
+    // A short watch: these tests are not about it.
     std::string Launch() {
         std::string status = "unchanged";
-        LaunchGame([&status](const std::string& text) { status = text; });
+        LaunchGame([&status](const std::string& text) { status = text; }, {}, kShortWatch);
         return status;
     }
 
@@ -276,9 +440,9 @@ TEST_F(LaunchGameTest, AFailedStartIsAnError) {
     }
 }
 
-std::string LaunchError() {
+std::string LaunchError(std::chrono::milliseconds watch = platform::StartWatch) {
     try {
-        LaunchGame([](const std::string&) {});
+        LaunchGame([](const std::string&) {}, {}, watch);
     } catch (const EOSError& e) {
         return e.what();
     }
@@ -315,7 +479,7 @@ TEST_F(LaunchGameTest, AGameThatKeepsRunningIsLeftRunningAndShowsNothing) {
         running, "echo $$ > '" + pidFile.string() + "'\nfor i in $(seq 200); do [ -e '" +
                      release.string() + "' ] && break; sleep 0.05; done\n");
     setenv("WINE", running.c_str(), 1);
-    EXPECT_EQ(LaunchError(), "");
+    EXPECT_EQ(LaunchError(kShortWatch), "");
     pid_t pid = static_cast<pid_t>(std::stol(ReadFile(pidFile)));
     EXPECT_EQ(kill(pid, 0), 0); // still running after the call returned
     WriteFile(release, "");
@@ -334,6 +498,52 @@ TEST_F(LaunchGameTest, NoWineOnThePathIsAnErrorThatNamesIt) {
     EXPECT_NE(text.find("start wine: wine is not on the PATH, and WINE does not name it"),
               std::string::npos)
         << text;
+}
+
+// Wine that fails a while after the start (loading a broken prefix takes time) still fails
+// within the watch.
+TEST_F(LaunchGameTest, AWineThatFailsAfterAWhileIsAFailedStart) {
+    Touch(C() / "Program Files" / "Starcraft" / "starcraft.exe");
+    fs::path slow = prefix.Dir() / "slow wine";
+    testing_support::WriteScript(slow, "sleep 1.5\necho 'wine: could not load kernel32' >&2\n"
+                                       "exit 9\n");
+    setenv("WINE", slow.c_str(), 1);
+    std::string text = LaunchError();
+    EXPECT_EQ(text.rfind("Starcraft could not be started from C:\\Program Files\\Starcraft\\"
+                         "starcraft.exe: run " +
+                             slow.string() + ": it ended with exit status 9:\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_TRUE(text.ends_with("wine: could not load kernel32")) << text;
+}
+
+// A stored game that another user could have put there is not started: the launch goes on
+// as for a missing game, and says why on standard error.
+TEST_F(LaunchGameTest, AStoredGameAnotherUserCouldHavePlantedIsNotStarted) {
+    fs::path shared = C() / "Shared";
+    Touch(shared / "Starcraft.exe");
+    fs::permissions(shared, fs::perms::all, fs::perm_options::replace); // anyone may write it
+    ServerData.GamePath = "C:\\Shared\\Starcraft.exe";
+    ::testing::internal::CaptureStderr();
+    std::string status = Launch();
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, "Starcraft.exe was not found");
+    EXPECT_EQ(ServerData.GamePath.str(), "");
+    EXPECT_EQ(ReadFile(prefix.DataFile())[0], '\0');
+    EXPECT_NE(said.find("Starcraft is not started from C:\\Shared\\Starcraft.exe"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find(shared.string() + ": every user may change it"), std::string::npos) << said;
+    WriteFile(release, "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(fs::exists(log));
+
+    Touch(C() / "Mine" / "Starcraft.exe"); // the user's own copy is found instead
+    ServerData.GamePath = "C:\\Shared\\Starcraft.exe";
+    EXPECT_EQ(Launch(), "unchanged");
+    EXPECT_EQ(ServerData.GamePath.str(), "C:\\Mine\\Starcraft.exe");
+    EXPECT_EQ(Launched().rfind("arg:C:\\Mine\\Starcraft.exe\n", 0), 0u);
 }
 
 // The game's own program under real Wine, as a player has it: a 32-bit program in a folder

@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "a\\b\"c\xe9\x80\tAq"},
         ReadCase{"RawUtf8", Win64("\"Server List\"=\"caf\xc3\xa9 \xd0\x96\"\n"), "caf\xe9 ?"},
         ReadCase{"ZeroInside", Win64("\"Server List\"=\"ab\\0cd\"\n"), "ab"},
+        ReadCase{"TextAfterTheClosingQuote", Win64("\"Server List\"=\"x\" junk\n"), "x"},
         ReadCase{"EmptyText", Win64("\"Server List\"=\"\"\n"), ""},
         ReadCase{"NoDataBytes", Win64("\"Server List\"=hex(1):\n"), ""},
         ReadCase{"NameIgnoresCase", Win64("\"server LIST\"=\"x\"\n"), "x"},
@@ -279,13 +280,21 @@ TEST_F(SettingFileTest, TempFilesOfKilledRunsGoAndOthersStay) {
         prefix.Dir() / (".system.reg.vantorel-" + std::to_string(GonePid()) + "-Ab12Cd");
     fs::path live = prefix.Dir() / ".system.reg.vantorel-1-Ab12Cd"; // init never ends
     fs::path foreign = prefix.Dir() / ".system.reg.Ab12Cd";         // not ours to judge
-    for (const auto& file : {dead, live, foreign}) {
+    // Named as ours by a gone writer, but another user's: theirs to remove.
+    fs::path othersDead =
+        prefix.Dir() / (".system.reg.vantorel-" + std::to_string(GonePid()) + "-Zz98Yx");
+    for (const auto& file : {dead, live, foreign, othersDead}) {
         WriteFile(file, "partial");
+    }
+    const bool twoUsers = geteuid() == 0;
+    if (twoUsers) {
+        ASSERT_EQ(chown(othersDead.c_str(), 65534, 65534), 0);
     }
     WriteGameServerSetting("x");
     EXPECT_FALSE(fs::exists(dead));
     EXPECT_TRUE(fs::exists(live));
     EXPECT_TRUE(fs::exists(foreign));
+    EXPECT_EQ(fs::exists(othersDead), twoUsers);
 }
 
 // Each durable replace renames a new file over system.reg.
@@ -332,6 +341,36 @@ TEST_F(SettingFileTest, OwnerAndModeAreKept) {
     EXPECT_EQ(after.st_gid, before.st_gid);
     EXPECT_EQ(after.st_mode & 07777, 0666u);
     EXPECT_EQ(ReadGameServerSetting(), "kept");
+}
+
+// A file of this user's in a group of its own choosing (as with a shared prefix): a write
+// keeps the group, not only the owner.
+TEST_F(SettingFileTest, TheGroupIsKeptWhereTheOwnerIsTheWriters) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs a group this user may give a file";
+    }
+    WriteFile(prefix.SystemReg(), Registry("win64", ""));
+    ASSERT_EQ(chown(prefix.SystemReg().c_str(), geteuid(), 65534), 0);
+    WriteGameServerSetting("grouped");
+    struct stat after {};
+    ASSERT_EQ(stat(prefix.SystemReg().c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, geteuid());
+    EXPECT_EQ(after.st_gid, 65534u);
+    EXPECT_EQ(ReadGameServerSetting(), "grouped");
+}
+
+// A section of the key's parent holds a "Server List" while the key itself is missing: it
+// is not the game's setting, and a write adds the key beside it.
+TEST_F(SettingFileTest, AParentKeysValueIsNoDecoyForTheMissingKey) {
+    const std::string decoy = "[Software\\\\Battle.net] 1700000000\n"
+                              "#time=1d9f3c2a0000000\n\"Server List\"=\"decoy\"\n";
+    WriteFile(prefix.SystemReg(), Registry("win32", decoy));
+    EXPECT_EQ(ReadGameServerSetting(), "");
+    WriteGameServerSetting("wanted");
+    EXPECT_EQ(ReadGameServerSetting(), "wanted");
+    std::string text = ReadFile(prefix.SystemReg());
+    EXPECT_NE(text.find(decoy), std::string::npos) << text;
+    EXPECT_NE(text.find("[Software\\\\Battle.net\\\\Configuration] "), std::string::npos) << text;
 }
 
 // A user who may write another's file but not give it away: the file becomes theirs, and

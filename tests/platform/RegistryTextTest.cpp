@@ -55,6 +55,21 @@ TEST(RegistryTextTest, EachValueFormReadsAsWineStoresIt) {
         {"continued hex", Section("\"v\"=hex:01,02,\\\n  03,\\\n  04\n"), RegBinary, {1, 2, 3, 4}},
         {"CRLF lines", Section("\"v\"=\"crlf\"\r\n\"w\"=\"x\"\r\n"), RegSz, Text(u"crlf")},
         {"spaces round =", Section("\"v\" = \"sp\"\n"), RegSz, Text(u"sp")},
+        // Wine's loader looks no further than the data it takes (checked with Wine 8).
+        {"text after the closing quote", Section("\"v\"=\"x\" junk \"y\"\n"), RegSz, Text(u"x")},
+        {"expandable with a tail", Section("\"v\"=str(2):\"y\"tail\n"), RegExpandSz, Text(u"y")},
+        {"dword up to a stray letter", Section("\"v\"=dword:0000001g\n"), RegDword, {1, 0, 0, 0}},
+        {"dword of nine digits",
+         Section("\"v\"=dword:123456789\n"),
+         RegDword,
+         {0x89, 0x67, 0x45, 0x23}},
+        {"dword as strtoul reads it", Section("\"v\"=dword: 0x1f\n"), RegDword, {0x1f, 0, 0, 0}},
+        {"negative dword", Section("\"v\"=dword:-1\n"), RegDword, {0xff, 0xff, 0xff, 0xff}},
+        {"dword without digits", Section("\"v\"=dword:zz\n"), RegDword, {0, 0, 0, 0}},
+        {"dword beyond 64 bits",
+         Section("\"v\"=dword:-fffffffffffffffff\n"),
+         RegDword,
+         {0xff, 0xff, 0xff, 0xff}},
     };
     for (const auto& c : cases) {
         auto found = FindValue(kHead + c.file, kKey, "v");
@@ -92,7 +107,7 @@ TEST(RegistryTextTest, WhatCannotBeReadIsToldApart) {
         {"no key", kHead + "[Software\\\\Other] 1\n\"v\"=\"x\"\n", true, false, false, false},
         {"no value", kHead + Section("\"w\"=\"x\"\n"), true, true, false, false},
         {"value cut short", kHead + Section("\"v\"=\"unterminated\n"), true, true, true, false},
-        {"bad dword", kHead + Section("\"v\"=dword:zz\n"), true, true, true, false},
+        {"bad string form", kHead + Section("\"v\"=str(2:\"x\"\n"), true, true, true, false},
         {"file cut inside a key line", kHead + "[Software\\\\Battle.net\\\\Conf", false, false,
          false, false},
         {"other header", "REGEDIT4\n" + Section("\"v\"=\"x\"\n"), false, false, false, false},
@@ -156,6 +171,13 @@ TEST(RegistryTextTest, AnEditChangesOnlyTheValuesLineAndTheKeysTimes) {
         {"added after the last line", around + Section("\"x\"=\"1\"\n\n"),
          around + "[Software\\\\Battle.net\\\\Configuration] 1800000000\n#time=1dc0000000000000\n"
                   "\"x\"=\"1\"\n\"v\"=\"n\\\"e\\\\w\\x00e9\"\n\n"},
+        {"added to the file's last key", around + Section("\"x\"=\"1\"\n"),
+         around + "[Software\\\\Battle.net\\\\Configuration] 1800000000\n#time=1dc0000000000000\n"
+                  "\"x\"=\"1\"\n\"v\"=\"n\\\"e\\\\w\\x00e9\"\n"},
+        {"added to the last key of a file without its last newline",
+         around + Section("\"x\"=\"1\""),
+         around + "[Software\\\\Battle.net\\\\Configuration] 1800000000\n#time=1dc0000000000000\n"
+                  "\"x\"=\"1\"\n\"v\"=\"n\\\"e\\\\w\\x00e9\"\n"},
         {"CRLF file keeps its other lines", around + Section("\"v\"=\"old\"\r\n\"y\"=\"2\"\r\n"),
          around + "[Software\\\\Battle.net\\\\Configuration] 1800000000\n#time=1dc0000000000000\n"
                   "\"v\"=\"n\\\"e\\\\w\\x00e9\"\n\"y\"=\"2\"\r\n"},
@@ -307,6 +329,38 @@ TEST(RegistryTextTest, NothingIsAddedWhereOpenHexDataAtTheEndWouldTakeItIn) {
         EXPECT_EQ(after.ValueFound, before.ValueFound) << c.name;
         EXPECT_EQ(after.Value.has_value(), before.Value.has_value()) << c.name;
     }
+}
+
+// A key added past the last section, whose hex data a "[Fake]" line was read into and whose
+// last value is left open: the new section must neither be read into that data nor be
+// taken for a section of the key the swallowed line names.
+TEST(RegistryTextTest, AKeyAddedPastOpenHexDataAfterASwallowedKeyLineReadsBack) {
+    const std::string file = kHead + "[Software\\\\Other] 1\n\"v\"=\"1\"\n\n" +
+                             "[Software\\\\Last] 1\n\"a\"=hex:01,\\\n[Fake] 1\n\"b\"=hex:02,\\\n";
+    ASSERT_EQ(HasKey(file, "Fake"), false);
+    // Both hex values are malformed as Wine reads them, and must stay so.
+    auto unchanged = [](const std::string& text) {
+        for (const char* name : {"a", "b"}) {
+            auto value = FindValue(text, "Software\\Last", name);
+            EXPECT_TRUE(value.ValueFound) << name;
+            EXPECT_FALSE(value.Value.has_value()) << name;
+        }
+        EXPECT_EQ(HasKey(text, "Fake"), false);
+        EXPECT_EQ(FindTextValue(text, "Software\\Other", "v"), u"1");
+    };
+    unchanged(file);
+    auto added = WithKey(file, kKey, kNow);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(HasKey(*added, kKey), true);
+    unchanged(*added);
+    auto written = WithStringValue(*added, kKey, "Server List", u"203.0.113.9", kNow);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(FindTextValue(*written, kKey, "Server List"), u"203.0.113.9");
+    unchanged(*written);
+    auto changed = WithStringValue(file, kKey, "Server List", u"203.0.113.9", kNow);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(FindTextValue(*changed, kKey, "Server List"), u"203.0.113.9");
+    unchanged(*changed);
 }
 
 } // namespace

@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,11 +36,14 @@ int LineCount(const fs::path& file) {
 
 // A process that holds the prefix's wineserver lock and works in its server folder, run
 // from a program file named like a wineserver, as a Wine build's own server would.
+// The holder runs as the given user once it has the lock.
 class HeldServerLock {
 public:
-    HeldServerLock(const fs::path& prefix, const fs::path& program) {
+    HeldServerLock(const fs::path& prefix, const fs::path& program, uid_t as = geteuid()) {
         fs::path dir = platform::wine::ServerDirs(prefix).front();
         fs::create_directories(dir);
+        // Both as Wine's server makes them, and insists on.
+        fs::permissions(dir.parent_path(), fs::perms::owner_all, fs::perm_options::replace);
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
         std::string lock = (dir / "lock").string();
         std::string folder = dir.string();
@@ -55,6 +61,10 @@ public:
             held.l_whence = SEEK_SET;
             held.l_len = 1;
             if (fd < 0 || fcntl(fd, F_SETLK, &held) != 0 || chdir(folder.c_str()) != 0) {
+                _exit(1);
+            }
+            if (as != geteuid() &&
+                (setgroups(0, nullptr) != 0 || setgid(as) != 0 || setuid(as) != 0)) {
                 _exit(1);
             }
             execl(path.c_str(), path.c_str(), "600", static_cast<char*>(nullptr));
@@ -146,6 +156,100 @@ TEST(ServerWineTest, WithoutARunningServerWineComesFromTheEnvironment) {
         EXPECT_EQ(platform::wine::ToolWine(own.Dir()), c.expected);
     }
     unsetenv("WINESERVER");
+}
+
+// Writes the game's value through the registry component, whichever road it takes.
+void WriteThroughTheRegistry() {
+    platform::TRegistry registry;
+    if (registry.OpenKey("Software\\Battle.net\\Configuration")) {
+        (void)registry.WriteString("Server List", "203.0.113.1");
+    }
+}
+
+// Another user can make a lock that looks like a running server's, hold it, and put a
+// "wine" beside the holder's program: run by root, that would be theirs run as root. Only a
+// lock, folder, holder and program that are this user's (and that no one else can change)
+// lead to a Wine.
+TEST(ServerWineTest, AWineAnotherUserCouldHavePlantedIsNeverRun) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs a second user";
+    }
+    const uid_t other = 65534;
+    struct Case {
+        const char* name;
+        bool holderIsOther;
+        std::function<void(const fs::path& serverDir, const OtherWine& wine)> plant;
+    } cases[] = {
+        {"the server folder is another user's", false,
+         [&](const fs::path& dir, const OtherWine&) {
+             ASSERT_EQ(chown(dir.c_str(), other, other), 0);
+         }},
+        {"the lock is another user's", false,
+         [&](const fs::path& dir, const OtherWine&) {
+             ASSERT_EQ(chown((dir / "lock").c_str(), other, other), 0);
+         }},
+        {"the holder runs as another user", true, [](const fs::path&, const OtherWine&) {}},
+        {"every user may change the server's folder", false,
+         [](const fs::path&, const OtherWine& wine) {
+             fs::permissions(wine.bin, fs::perms::all, fs::perm_options::replace);
+         }},
+        {"the server's program is another user's", false,
+         [&](const fs::path&, const OtherWine& wine) {
+             ASSERT_EQ(chown((wine.bin / "wineserver").c_str(), other, other), 0);
+         }},
+        {"the loaders beside it are another user's", false,
+         [&](const fs::path&, const OtherWine& wine) {
+             for (const char* loader : {"wine", "wine64"}) {
+                 ASSERT_EQ(chown((wine.bin / loader).c_str(), other, other), 0);
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempPrefix prefix;
+        fs::create_directories(prefix.DriveC() / "windows" / "temp");
+        OtherWine planted(prefix.Dir());
+        // The other user's holder must reach its program.
+        fs::permissions(prefix.Dir(), fs::perms::others_exec, fs::perm_options::add);
+        HeldServerLock server(prefix.Dir(), planted.bin / "wineserver",
+                              c.holderIsOther ? other : geteuid());
+        ASSERT_GT(server.Pid(), 0);
+        ASSERT_EQ(fs::read_symlink("/proc/" + std::to_string(server.Pid()) + "/exe"),
+                  planted.bin / "wineserver"); // it holds the lock and runs
+        c.plant(platform::wine::ServerDirs(prefix.Dir()).front(), planted);
+        std::string tool = platform::wine::ToolWine(prefix.Dir());
+        EXPECT_NE(tool, (planted.bin / "wine").string());
+        EXPECT_NE(tool, (planted.bin / "wine64").string());
+        WriteThroughTheRegistry();
+        EXPECT_FALSE(fs::exists(planted.log)) << ReadFile(planted.log);
+    }
+}
+
+// Wine runs only in a prefix of one's own: whatever answers for another user's prefix is
+// theirs, so the registry is not reached through it, and the error says why.
+TEST(ServerWineTest, AnotherUsersPrefixIsNotReachedThroughWine) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs a second user";
+    }
+    TempPrefix prefix;
+    fs::create_directories(prefix.DriveC() / "windows" / "temp");
+    OtherWine planted(prefix.Dir());
+    HeldServerLock server(prefix.Dir(), planted.bin / "wineserver");
+    ASSERT_GT(server.Pid(), 0);
+    ASSERT_EQ(chown(prefix.Dir().c_str(), 65534, 65534), 0);
+    auto written = platform::wine::RegToolSetString(
+        prefix.Dir(), "Software\\Battle.net\\Configuration", "Server List", "x");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.Error().Text(),
+              "go through Wine to the registry of " + prefix.Dir().string() +
+                  ": the prefix is owned by user 65534, not by this user, and Wine runs only in "
+                  "a prefix of one's own");
+    platform::TRegistry registry;
+    auto opened = registry.OpenKey("Software\\Battle.net\\Configuration");
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.Error().Text(), written.Error().Text());
+    EXPECT_FALSE(fs::exists(planted.log)) << ReadFile(planted.log);
+    ASSERT_EQ(chown(prefix.Dir().c_str(), 0, 0), 0);
 }
 
 TEST(ServerWineTest, AVersionMismatchNamesBothWinesAndIsNotRetriedWithAnother) {
@@ -259,7 +363,8 @@ TEST(ServerWineTest, TheLiveRoadWritesThroughTheRunningServersOwnWine) {
     const std::string text = "copied;" + std::to_string(getpid());
     {
         platform::TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey("Software\\Battle.net\\Configuration"));
+        auto opened = registry.OpenKey("Software\\Battle.net\\Configuration");
+        ASSERT_TRUE(opened) << opened.Error().Text();
         auto written = registry.WriteString("Server List", text);
         ASSERT_TRUE(written) << written.Error().Text();
     }

@@ -149,6 +149,24 @@ TEST_F(WineServerLockTest, AFolderOrLockNotSafelyOursIsRefused) {
              fs::permissions(server, fs::perms::owner_all | fs::perms::others_exec,
                              fs::perm_options::replace);
          }},
+        {"server folder open to its group",
+         [](const fs::path&, const fs::path& server) {
+             fs::create_directory(server);
+             fs::permissions(server, fs::perms::owner_all | fs::perms::group_exec,
+                             fs::perm_options::replace);
+         }},
+        {"root open to its group",
+         [](const fs::path& root, const fs::path&) {
+             fs::permissions(root, fs::perms::group_read | fs::perms::group_exec,
+                             fs::perm_options::add);
+         }},
+        {"lock of another user",
+         [](const fs::path&, const fs::path& server) {
+             fs::create_directory(server);
+             fs::permissions(server, fs::perms::owner_all, fs::perm_options::replace);
+             testing_support::WriteFile(server / "lock", "");
+             ASSERT_EQ(chown((server / "lock").c_str(), 65534, 65534), 0);
+         }},
         {"root of another user",
          [](const fs::path& root, const fs::path&) {
              ASSERT_EQ(chown(root.c_str(), 65534, 65534), 0);
@@ -179,6 +197,23 @@ TEST_F(WineServerLockTest, AFolderOrLockNotSafelyOursIsRefused) {
         EXPECT_TRUE(fs::is_empty(elsewhere));
         std::error_code ec;
         fs::remove_all(root, ec);
+    }
+}
+
+// The name file another user made in the prefix (only root can, as the prefix is ours)
+// names a folder of theirs: neither a lock to take nor a server to find there.
+TEST_F(WineServerLockTest, ANameFileOfAnotherUserIsNotFollowed) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs a second user";
+    }
+    fs::path root = NameFolder();
+    ASSERT_EQ(chown((prefix.Dir() / "wineserver").c_str(), 65534, 65534), 0);
+    ServerLock lock;
+    EXPECT_EQ(lock.Acquire(prefix.Dir()), Outcome::Uncertain);
+    EXPECT_EQ(lock.Reason().Text(), "use " + (prefix.Dir() / "wineserver").string() +
+                                        ": owned by user 65534, not by this user");
+    for (const auto& dir : platform::wine::ServerDirs(prefix.Dir())) {
+        EXPECT_NE(dir.parent_path(), root);
     }
 }
 
