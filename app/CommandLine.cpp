@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/CommandLine.h"
 
 #include "app/AnsiText.h"
@@ -13,6 +14,7 @@
 #include "platform/Exception.h"
 #include "platform/PrefixDiscovery.h"
 #include "platform/wine/Prefix.h"
+#include "platform/wine/SetUpWatch.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -270,6 +272,15 @@ void CommandLine::ApplyPrefix() const {
 }
 
 int CommandLine::Run() const {
+    // Making a prefix takes Wine a while and prints nothing: say so before it starts.
+    platform::wine::ScopedSetUpWatcher settingUp(
+        {[](const fs::path& prefix) {
+             Err("Vantorel: the Wine prefix " + Shown(prefix.string()) +
+                 " does not exist yet; Wine is making it now, which usually takes 10 to 20 seconds "
+                 "and 1.3 GB.\n");
+         },
+         {},
+         {}});
     try {
         switch (command_) {
         case TCommand::Help:
@@ -380,13 +391,16 @@ int CommandLine::Choose() const {
 int CommandLine::Launch() const {
     LoadCatalogueForGame();
     EnsureCurrentServer();
-    std::string status = "Current Server - " + ShownAnsi(ServerData.CurrentServer.view());
-    LaunchGame([&status](const std::string& text) { status = ShownAnsi(text); });
-    if (status == GameNotFoundText) {
-        Err(status + "\n");
+    std::string notFound;
+    LaunchGame([&notFound](const std::string& text) { notFound = ShownAnsi(text); });
+    if (!notFound.empty()) {
+        Err(notFound + "\n");
         return 1;
     }
-    Out(status + "\n");
+    std::string game = ServerData.GamePath.str();
+    Out("Started " + (game.empty() ? std::string("Starcraft") : ShownAnsi(game)) +
+        " in the Wine prefix " + Shown(PrefixText()) + ", with the server " +
+        ShownAnsi(ServerData.CurrentServer.view()) + ".\n");
     return 0;
 }
 
@@ -396,7 +410,19 @@ int CommandLine::Prefixes() const {
         places.Named.insert(places.Named.begin(), {"--prefix", *named});
     }
     Json array = Json::array();
-    for (const auto& found : platform::wine::DiscoverPrefixes(places)) {
+    const auto discovered = platform::wine::DiscoverPrefixes(places);
+    if (discovered.empty()) {
+        const std::string data = Shown(places.DataHome.string());
+        const std::string home = Shown(places.Home.string());
+        Err("No Wine prefix was found. Looked for " + home + "/.wine, WINEPREFIX (not set), " +
+            "winetricks' prefixes in " + Shown(places.WinetricksPrefixes.string()) +
+            ", Lutris' games in " + Shown((places.ConfigHome / "lutris").string()) + " and " +
+            data + "/lutris, Bottles' bottles in " + data +
+            "/bottles/bottles, Steam's Proton prefixes in " + home + "/.local/share/Steam and " +
+            home + "/.steam, and the Flatpak installs of Lutris, Bottles and Steam in " + home +
+            "/.var/app.\n");
+    }
+    for (const auto& found : discovered) {
         StoredState state = found.Exists ? ReadStoredState(found.Path) : StoredState{};
         std::string sources;
         Json sourceArray = Json::array();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The addresses and credits the window shows: ours, kept in this one place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/MainUnit.h"
 
 #include "app/AnsiText.h"

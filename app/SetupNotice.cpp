@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/SetupNotice.h"
 
 #include "platform/ui/Graphics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The version the window shows, from the project's one version number (CMakeLists.txt).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bare Qt window of Vantorel's size, up to its first painted frame: the floor. With
 // --text it shows one line of text, which makes Qt read the system's fonts first.
 #include "FirstFrame.h"

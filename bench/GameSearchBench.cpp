@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search of the fixed drives for the game on a tree of about 200,000 entries in 2,000
 // folders, the game last in the search's own order, against two others over the same tree:
 // reading every folder once (the floor: what any search must do) and GNU find over the

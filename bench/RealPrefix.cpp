@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RealPrefix.h"
 
 #include "platform/Process.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times the durable write of the game's "Server List" value into a real system.reg against
 // the floor, an in-process durable copy of the same file (read, write a temporary file,
 // flush, rename, flush the folder), and against a cold `wine reg add`. Medians of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times Vantorel from start to its first painted frame against a bare Qt window of the same
 // size showing one line of text, on a prefix as a player has it (the system.reg that
 // wineboot makes, the data file Vantorel writes, a chosen server), under the offscreen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vantorel's own start, as its main runs it, up to the window's first painted frame.
 #include "FirstFrame.h"
 #include "app/Startup.h"

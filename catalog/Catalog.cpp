@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "catalog/Catalog.h"
 
 #include "catalog/DefaultServers.h"

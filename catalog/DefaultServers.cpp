@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "catalog/DefaultServers.h"
 
 #include "catalog/ServerData.h"

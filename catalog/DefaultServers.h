@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The factory catalogue. Addresses belong to nobody (documentation and shared ranges,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "catalog/ServerData.h"
 
 #include "catalog/DefaultServers.h"

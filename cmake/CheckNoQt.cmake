@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when a file above the component interface includes a Qt header:
 #   cmake -DROOT=<source dir> -P CheckNoQt.cmake
 # app/ and controls/ are written against platform/ui alone, so that a second backend can

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes a C++ file that defines one function per asset returning its bytes:
 #   cmake -DOUTPUT=file.cpp -DASSETS="Name=path;Name=path" -P EmbedAssets.cmake
 set(text "// Made by cmake/EmbedAssets.cmake from app/assets; do not edit.\n")

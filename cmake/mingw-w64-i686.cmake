@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Windows, 32-bit as the game is, with mingw-w64's compilers of the posix thread model (the
 # win32 model's libstdc++ has no std::thread or std::mutex). Everything is linked statically,
 # so a program needs only Windows' own DLLs (and Windows Vista or later). Programs built for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/HyperLabel.h"
 
 using namespace platform::ui;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/TJpgImg.h"
 
 using namespace platform::ui;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code-page conversions: every Windows-1252 text survives a trip through UTF-16 and
 // UTF-8; a valid UTF-8 text comes back whole, or with '?' exactly where Windows-1252 has no
 // character; a malformed one never decodes silently.

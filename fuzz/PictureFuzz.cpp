@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture reader and the JPEG decoder, drawing through the Qt backend offscreen. An input is an
 // options byte and then a picture's stored form (class name, byte count, JPEG bytes).
 // Whatever the bytes, reading, sizing, decoding and drawing either work or throw

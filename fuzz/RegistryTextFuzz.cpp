@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system.reg reader and editor. An input is a registry text, optionally followed by a
 // zero byte and a trailer that says what to write: a mode byte, then the key path, the
 // value name and the data (UTF-8), separated by 0x01 bytes. For a text that reads as a

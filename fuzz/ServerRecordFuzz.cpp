@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The data file's loader and saver with the catalogue operations, on real files in a
 // temporary prefix. An input is a flag byte, a byte N, N bytes of operations, and then the
 // data file's content. After every operation the file holds exactly the record in memory

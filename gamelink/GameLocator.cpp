@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gamelink/GameLocator.h"
 
 #include "catalog/ServerData.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gamelink/ServerChoice.h"
 
 #include "catalog/Catalog.h"

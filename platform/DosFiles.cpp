@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/DosFiles.h"
 
 #include "platform/Codepage.h"

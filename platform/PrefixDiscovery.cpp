@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/PrefixDiscovery.h"
 
 #include "platform/Codepage.h"

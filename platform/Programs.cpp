@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Programs.h"
 
 #include "platform/wine/Prefix.h"

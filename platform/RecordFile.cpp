@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/RecordFile.h"
 
 #include "platform/FileDescriptor.h"

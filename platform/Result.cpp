@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Result.h"
 
 #include "platform/FileDescriptor.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets (clang, libFuzzer, ASan and UBSan) and runs each for the given
 # number of seconds (default 60), one after the other, from its seeds in fuzz/corpus/ and
 # what earlier runs found (build/fuzz/corpus/). Inputs that break something are kept in

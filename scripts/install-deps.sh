@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, running and testing Vantorel need, and only
 # those that are missing, so that a second run is quick.
 set -euo pipefail
@@ -15,11 +16,14 @@ packages=(
     fonts-wine fonts-liberation
     desktop-file-utils appstream
     dpkg-dev lintian file binutils
+    # The manual page is made from the program's --help at build time.
+    help2man
     # The fuzz targets: clang, and its runtime libraries (libFuzzer, the sanitizers), which
     # clang only recommends.
     clang libclang-rt-14-dev
-    # The start-up benchmark also times the window under a virtual X server.
-    xvfb
+    # The start-up benchmark also times the window under a virtual X server, where the
+    # packaging test reads the window's class.
+    xvfb x11-utils
     # The Windows build: the 32-bit mingw-w64 compiler and GoogleTest's sources (libjpeg-turbo
     # comes as Debian's source package, which dpkg-dev unpacks).
     g++-mingw-w64-i686 googletest

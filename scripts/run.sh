@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds Vantorel and starts it on the player's Wine prefix
 # ($WINEPREFIX, or ~/.wine).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, then builds and runs every test in the default and in the
 # sanitizer build, the Windows build's tests under Wine, and each fuzz target for a few
 # seconds from its seeds.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds, once, the static libraries the Windows build links that Debian does not
 # package for mingw-w64, into build/windows-deps/install: libjpeg-turbo from Debian's source
 # package and GoogleTest from /usr/src/googletest. Quick when they are there.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the Windows build's tests (build/windows, made by the windows preset) under Wine, in
 # a prefix of their own, build/windows/wineprefix, made on the first run. The tests change
 # that machine's C:\WINDOWS\Vantorel.dat, its registry and its C: drive: they refuse to run

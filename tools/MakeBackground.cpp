@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the window's background (a black rounded panel framed by a dark, swirled
 // violet-grey pattern, 294 x 120) and writes it as a progressive JPEG in 14 scans, in the
 // stored form the window reads: a length byte, "TJPEGImage", a 32-bit byte count, the bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the program icon: a red check mark in front of a white sheet ruled with lines.
 //   make_icon OUTPUT_DIR
 // writes into OUTPUT_DIR:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/Graphics.h"
 
 #include "platform/ui/JpegImage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/JpegImage.h"
 
 #include "platform/ui/Screen.h"

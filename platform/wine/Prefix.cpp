@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "platform/wine/Prefix.h"
 
 #include "platform/Codepage.h"
 #include "platform/HostFiles.h"
 #include "platform/Process.h"
 #include "platform/wine/SetUpWatch.h"
+#include "platform/wine/Wine32.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -154,6 +156,14 @@ Result<void> EnsurePrefixSetUp() {
     }
     if (auto usable = CheckPrefixFolder(*dir); !usable) {
         return usable;
+    }
+    // Wine would make a 64-bit prefix without the 32-bit system files, which no later install
+    // of wine32 ever adds: the game could never run there. Better no prefix at all.
+    if (Wine32Missing()) {
+        return PrefixError(*dir, "the 32-bit Wine (wine32) is not installed, and a prefix made "
+                                 "without it can never run Starcraft, a 32-bit program, so none "
+                                 "was made. Install it with\n    " +
+                                     Wine32InstallCommand() + "\nand start Vantorel again");
     }
     // Wine's output goes to a folder of our own: no other user can plant a name there.
     std::string logPattern = (fs::temp_directory_path() / "vantorel-wineboot-XXXXXX").string();

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "platform/wine/PrefixArch.h"
+
+#include "platform/wine/Wine32.h"
 
 #include <sys/stat.h>
 
@@ -33,14 +36,27 @@ Result<void> CheckPrefixRuns32Bit(const fs::path& prefix) {
     if (PrefixRuns32Bit(prefix)) {
         return {};
     }
-    return SystemError{
-        "run a 32-bit program in the Wine prefix", prefix.string(), 0,
-        "this prefix cannot run Starcraft, a 32-bit program: it was made while 32-bit Wine "
-        "(wine32) was not installed, so its drive_c/windows/syswow64 folder lacks the 32-bit "
-        "system files, and Wine never adds them to an existing prefix. Install wine32 "
-        "(apt-get install wine32:i386), then make a new prefix: move this folder aside (or "
-        "choose another WINEPREFIX) and start Vantorel again, then reinstall or copy the game "
-        "into the new prefix"};
+    fs::path name = prefix.has_filename() ? prefix.filename() : prefix.parent_path().filename();
+    const std::string remake =
+        "make a new prefix: move this folder aside (rename it to " + name.string() +
+        ".old, say), start Vantorel again, which has Wine make a new one in its place, then "
+        "reinstall or copy the game into it";
+    if (Wine32Missing()) {
+        return SystemError{"run a 32-bit program in the Wine prefix", prefix.string(), 0,
+                           "the 32-bit Wine (wine32) is not installed, and Starcraft is a 32-bit "
+                           "program. Install it with\n    " +
+                               Wine32InstallCommand() +
+                               "\nThis prefix was made without it too, and Wine never adds the "
+                               "32-bit system files to an existing prefix: once wine32 is "
+                               "installed, " +
+                               remake};
+    }
+    return SystemError{"run a 32-bit program in the Wine prefix", prefix.string(), 0,
+                       "this prefix cannot run Starcraft, a 32-bit program: it was made while "
+                       "32-bit Wine (wine32) was not installed, so its drive_c/windows/syswow64 "
+                       "folder lacks the 32-bit system files. wine32 is installed now, but Wine "
+                       "never adds them to an existing prefix: " +
+                           remake};
 }
 
 } // namespace platform::wine

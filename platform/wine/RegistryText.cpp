@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/wine/RegistryText.h"
 
 #include "platform/Codepage.h"

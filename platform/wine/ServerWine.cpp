@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/wine/ServerWine.h"
 
 #include "platform/FileDescriptor.h"

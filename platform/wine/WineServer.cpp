@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/wine/WineServer.h"
 
 #include "platform/Codepage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/wine/WineStart.h"
 
 #include "platform/Codepage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program run as a player's script or launcher runs it: a separate process, with
 // no display for every command but the window.
 #include "app/CommandLine.h"
@@ -414,12 +415,116 @@ TEST(CommandLineTest, LaunchDoesWhatTheButtonDoesAndSaysTheStatus) {
     WriteFile(fixture.Prefix().DriveC() / "Starcraft.exe", "MZ");
     Ran started = Vantorel({"--launch"});
     EXPECT_EQ(started.Status, 0) << started.Err;
-    EXPECT_EQ(started.Out, "Current Server - Battle.net (Default)\n");
+    EXPECT_EQ(started.Out, "Started C:\\Starcraft.exe in the Wine prefix " +
+                               fixture.Prefix().Dir().string() +
+                               ", with the server Battle.net (Default).\n");
     EXPECT_EQ(Record(fixture.Prefix().DataFile()).GamePath.str(), "C:\\Starcraft.exe");
     // QTRY_* would end the test quietly: gtest does not see QTest's failures.
     const fs::path log = fixture.Prefix().Dir() / "wine.log";
     EXPECT_TRUE(QTest::qWaitFor([&] { return ReadFile(log) == "C:\\Starcraft.exe\n"; }))
         << (fs::exists(log) ? ReadFile(log) : "no wine.log");
+}
+
+// A wine that writes down each call and, on its --version, says what Debian's wine says when
+// it has only its 64-bit loader (or nothing, when wine32 is there). Its wineboot makes a
+// prefix, after keeping what our standard error held at that moment.
+void WriteFakeWine(const fs::path& wine, const fs::path& log, bool wine32) {
+    testing_support::WriteScript(
+        wine, "echo \"$@\" >> '" + log.string() + "'\n" +
+                  (wine32 ? std::string()
+                          : "[ \"$1\" != --version ] || echo 'it looks like wine32 is missing, "
+                            "you should install it.' >&2\n") +
+                  "[ \"$1\" = wineboot ] || exit 0\n"
+                  "cat /proc/$PPID/fd/2 > \"$WINEPREFIX.said-before-wineboot\"\n"
+                  "mkdir -p \"$WINEPREFIX/drive_c/windows\" \"$WINEPREFIX/dosdevices\"\n"
+                  "ln -s ../drive_c \"$WINEPREFIX/dosdevices/c:\"\n"
+                  "printf 'WINE REGISTRY Version 2\\n\\n#arch=win64\\n' > "
+                  "\"$WINEPREFIX/system.reg\"\n");
+}
+
+TEST(CommandLineTest, SaysThatWineMakesTheMissingPrefixBeforeItStarts) {
+    TempPrefix outer;
+    const fs::path prefix = outer.Dir() / "new";
+    WriteFakeWine(outer.Dir() / "wine", outer.Dir() / "wine.log", true);
+    ScopedEnv env{{"WINEPREFIX", prefix.string()}, {"WINE", (outer.Dir() / "wine").string()}};
+    Ran ran = Vantorel({"--choose", "GX"});
+    EXPECT_EQ(ran.Status, 0) << ran.Err;
+    EXPECT_EQ(ran.Out, "Current Server - GX\n");
+    const std::string notice = "Vantorel: the Wine prefix " + prefix.string() +
+                               " does not exist yet; Wine is making it now, which usually takes "
+                               "10 to 20 seconds and 1.3 GB.\n";
+    EXPECT_EQ(ran.Err, notice);
+    EXPECT_EQ(ReadFile(outer.Dir() / "new.said-before-wineboot"), notice);
+    EXPECT_EQ(ReadFile(outer.Dir() / "wine.log"), "--version\nwineboot -i\n");
+}
+
+TEST(CommandLineTest, NoPrefixIsMadeWhileThe32BitWineIsMissingAndTheWholeCommandIsSaid) {
+    TempPrefix outer;
+    const fs::path prefix = outer.Dir() / "new";
+    WriteFakeWine(outer.Dir() / "wine", outer.Dir() / "wine.log", false);
+    // dpkg without i386 yet: the architecture goes first.
+    const fs::path tools = outer.Dir() / "tools";
+    fs::create_directories(tools);
+    testing_support::WriteScript(tools / "dpkg", "[ \"$1\" = --print-foreign-architectures ]\n");
+    testing_support::WriteScript(tools / "apt-get", "exit 1\n");
+    ScopedEnv env{{"WINEPREFIX", prefix.string()},
+                  {"WINE", (outer.Dir() / "wine").string()},
+                  {"PATH", tools.string() + ":" + std::getenv("PATH")}};
+    for (const std::vector<std::string>& command :
+         std::vector<std::vector<std::string>>{{"--choose", "GX"}, {"--launch"}}) {
+        Ran ran = Vantorel(command);
+        EXPECT_EQ(ran.Status, 1) << command.front();
+        EXPECT_EQ(ran.Out, "") << command.front();
+        EXPECT_NE(ran.Err.find(prefix.string()), std::string::npos) << ran.Err;
+        EXPECT_NE(ran.Err.find("the 32-bit Wine (wine32) is not installed"), std::string::npos)
+            << ran.Err;
+        EXPECT_TRUE(
+            std::regex_search(ran.Err, std::regex("\n    (sudo )?dpkg --add-architecture "
+                                                  "i386 && (sudo )?apt-get update && "
+                                                  "(sudo )?apt-get install wine32:i386\n")) ||
+            ran.Err.find("su -c 'dpkg --add-architecture i386 && apt-get update && "
+                         "apt-get install wine32:i386'") != std::string::npos)
+            << ran.Err;
+        EXPECT_EQ(ran.Err.find("making it now"), std::string::npos) << ran.Err;
+    }
+    EXPECT_FALSE(fs::exists(prefix));
+    EXPECT_EQ(ReadFile(outer.Dir() / "wine.log"), "--version\n--version\n"); // no wineboot
+
+    // Where dpkg has i386 already, installing is all there is left to do.
+    testing_support::WriteScript(tools / "dpkg", "echo i386\n");
+    Ran ran = Vantorel({"--launch"});
+    EXPECT_EQ(ran.Status, 1);
+    EXPECT_EQ(ran.Err.find("--add-architecture"), std::string::npos) << ran.Err;
+    EXPECT_NE(ran.Err.find("apt-get install wine32:i386"), std::string::npos) << ran.Err;
+    EXPECT_FALSE(fs::exists(prefix));
+}
+
+TEST(CommandLineTest, PrefixesSaysWhereItLookedWhenItFindsNone) {
+    TempPrefix unused;
+    const fs::path home = TempDir();
+    ScopedEnv env{{"HOME", home.string()},
+                  {"XDG_DATA_HOME", std::nullopt},
+                  {"XDG_CONFIG_HOME", std::nullopt},
+                  {"WINE_PREFIXES", std::nullopt},
+                  {"WINEPREFIX", std::nullopt}};
+    for (const char* json : {"", "--json"}) {
+        std::vector<std::string> arguments{"--prefixes"};
+        if (*json != '\0') {
+            arguments.emplace_back(json);
+        }
+        Ran ran = Vantorel(arguments);
+        EXPECT_EQ(ran.Status, 0) << json;
+        EXPECT_EQ(ran.Out, *json != '\0' ? "[\n]\n" : "") << json;
+        EXPECT_TRUE(ran.Err.starts_with("No Wine prefix was found. Looked for " + home.string() +
+                                        "/.wine, WINEPREFIX (not set), winetricks' prefixes in " +
+                                        home.string() +
+                                        "/.local/share/wineprefixes, Lutris' "
+                                        "games in " +
+                                        home.string() + "/.config/lutris"))
+            << ran.Err;
+    }
+    EXPECT_TRUE(fs::is_empty(home));
+    fs::remove_all(home);
 }
 
 // Every entry under the folder with its kind, size and change time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's JSON keeps the layout Qt's writer gave it, byte for byte.
 #include "app/JsonText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "MainFormFixture.h"
 #include "catalog/Catalog.h"
 #include "catalog/DefaultServers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as a player sees it, in each mode: checked against the layout's colours and
 // places, and saved as pictures when VANTOREL_SCREENSHOTS names a folder.
 #include "MainFormFixture.h"

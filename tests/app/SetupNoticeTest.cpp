@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A first start on a missing prefix waits for Wine to make it: the program's own notice
 // shows the whole time, keeps painting, and is gone before the window appears.
 #include "app/SetupNotice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "catalog/ShortString.h"
 
 #include <gtest/gtest.h>

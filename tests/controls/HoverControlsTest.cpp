@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/HyperLabel.h"
 #include "controls/HyperTextBox.h"
 #include "platform/ui/Form.h"

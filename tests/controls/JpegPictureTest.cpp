@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/TJpgImg.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"

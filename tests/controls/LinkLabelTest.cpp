@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/LinkLbl.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Services.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "GameLocatorFixture.h"
 #include "catalog/ServerData.h"
 #include "gamelink/GameLocator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gamelink/GameServerSetting.h"
 #include "platform/Exception.h"
 #include "support/TempPrefix.h"

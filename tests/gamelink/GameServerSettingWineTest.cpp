@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What Vantorel writes, the real Wine reads, and the other way round, on both roads.
 #include "gamelink/GameServerSetting.h"
 #include "platform/Codepage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Codepage.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The order of the system calls a durable replace makes, watched through this program's
 // own fsync and rename: defined here, they stand in front of the C library's for every call
 // the program makes, and pass each call on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A prefix made without 32-bit Wine: found from its files, and the game refused there in
 // words, before Wine starts and fails on a terminal nobody sees.
 #include "platform/wine/PrefixArch.h"
@@ -45,26 +46,57 @@ TEST(PrefixArchTest, TheSyswow64FolderTellsWhether32BitProgramsRun) {
     }
 }
 
+// Whether the 32-bit Wine is missing now or was only missing when the prefix was made, the
+// game is not started and the player reads which it is and what mends it.
 TEST(PrefixArchTest, TheGameIsNotStartedInAPrefixWithout32BitWineAndThePlayerLearnsWhy) {
-    TempPrefix prefix;
-    fs::create_directories(prefix.DriveC() / "windows" / "syswow64");
-    fs::path log = prefix.Dir() / "wine.log";
-    testing_support::WriteScript(prefix.Dir() / "fake-wine",
-                                 "echo \"$@\" >> '" + log.string() + "'\n");
-    setenv("WINE", (prefix.Dir() / "fake-wine").c_str(), 1);
+    struct Case {
+        const char* what;
+        bool wine32Now;
+        std::vector<const char*> said;
+        std::vector<const char*> unsaid;
+    };
+    const Case cases[] = {
+        {"wine32 still missing",
+         false,
+         {"the 32-bit Wine (wine32) is not installed", "apt-get install wine32:i386",
+          "once wine32 is installed, make a new prefix", "rename it to "},
+         {"wine32 is installed now"}},
+        {"wine32 installed since",
+         true,
+         {"it was made while 32-bit Wine (wine32) was not installed", "wine32 is installed now",
+          "make a new prefix", "rename it to "},
+         {"apt-get"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempPrefix prefix;
+        fs::create_directories(prefix.DriveC() / "windows" / "syswow64");
+        fs::path log = prefix.Dir() / "wine.log";
+        testing_support::WriteScript(
+            prefix.Dir() / "fake-wine",
+            "echo \"$@\" >> '" + log.string() + "'\n" +
+                (c.wine32Now ? std::string()
+                             : "[ \"$1\" != --version ] || echo 'it looks like wine32 is "
+                               "missing, you should install it.' >&2\n"));
+        setenv("WINE", (prefix.Dir() / "fake-wine").c_str(), 1);
 
-    auto started = platform::StartProgram("C:\\Starcraft\\StarCraft.exe");
-    ASSERT_FALSE(started);
-    std::string text = started.Error().Text();
-    EXPECT_NE(text.find(prefix.Dir().string()), std::string::npos) << text;
-    EXPECT_NE(text.find("32-bit"), std::string::npos) << text;
-    EXPECT_NE(text.find("wine32"), std::string::npos) << text;     // what to install
-    EXPECT_NE(text.find("new prefix"), std::string::npos) << text; // and what to do then
-    EXPECT_FALSE(fs::exists(log));                                 // Wine was never asked
+        auto started = platform::StartProgram("C:\\Starcraft\\StarCraft.exe");
+        ASSERT_FALSE(started);
+        std::string text = started.Error().Text();
+        EXPECT_NE(text.find(prefix.Dir().string()), std::string::npos) << text;
+        for (const char* part : c.said) {
+            EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+        }
+        for (const char* part : c.unsaid) {
+            EXPECT_EQ(text.find(part), std::string::npos) << part << "\n" << text;
+        }
+        // Wine was asked what it has, never to start the game.
+        EXPECT_EQ(testing_support::ReadFile(log).find("StarCraft.exe"), std::string::npos);
 
-    testing_support::WriteFile(prefix.DriveC() / "windows" / "syswow64" / "ntdll.dll", "MZ");
-    testing_support::WriteFile(prefix.DriveC() / "windows" / "syswow64" / "kernel32.dll", "MZ");
-    EXPECT_TRUE(platform::StartProgram("C:\\Starcraft\\StarCraft.exe"));
+        testing_support::WriteFile(prefix.DriveC() / "windows" / "syswow64" / "ntdll.dll", "MZ");
+        testing_support::WriteFile(prefix.DriveC() / "windows" / "syswow64" / "kernel32.dll", "MZ");
+        EXPECT_TRUE(platform::StartProgram("C:\\Starcraft\\StarCraft.exe"));
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/wine/Prefix.h"
 #include "support/TempPrefix.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system.reg grammar read and edited from fixture strings, without files.
 #include "platform/wine/RegistryText.h"
 #include "platform/Codepage.h"

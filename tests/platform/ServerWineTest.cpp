@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wine's tools are taken from the Wine build whose wineserver runs for the prefix, and a
 // Wine that still cannot talk to it is named in the error rather than replaced.
 #include "platform/wine/ServerWine.h"

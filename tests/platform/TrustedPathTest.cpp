@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What only this user and root can have put in place, judged on real files: owners, write
 // permissions, sticky folders, per-user groups and the links on the way.
 #include "platform/TrustedPath.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wineserver's lock taken as the installed Wine takes it, and refused where a folder on
 // its way is not safely ours.
 #include "gamelink/GameServerSetting.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs scripts/install-deps.sh, and the scripts that call it, against stand-ins for dpkg,
 # apt-get, sudo and cmake that only record what they were asked to do. When we are root the
 # scripts run as the user nobody, and always with a PATH of the stand-ins and a few plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Widget tests run on the Qt backend with a real application object on the offscreen
 // platform.
 #include "platform/ui/Application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/RealWine.h"
 
 #include "platform/Process.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/qt/Canvas.h"
 
 #include "platform/ui/qt/QtBackend.h"

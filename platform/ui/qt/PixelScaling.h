@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The window's face is a bitmap font with strikes for scale 1 only. On a scaled screen Qt

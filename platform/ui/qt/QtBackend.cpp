@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/qt/QtBackend.h"
 
 #include "platform/ui/qt/ControlPeer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/Form.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ProgressBar.h"

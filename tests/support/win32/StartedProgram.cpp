@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for the game: writes where it was started (its folder, its current folder and
 // its command line, a line each) into "started.txt" beside itself, and ends.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/TempPrefix.h"
 
 #include "catalog/ServerData.h"
