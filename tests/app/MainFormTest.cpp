@@ -3,6 +3,7 @@
 #include "catalog/Catalog.h"
 #include "catalog/DefaultServers.h"
 #include "gamelink/GameServerSetting.h"
+#include "support/EventuallyExpect.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -470,9 +471,9 @@ TEST_F(MainFormTest, LabelButtonsTurnRedUnderThePointer) {
     Start();
     EXPECT_EQ(F().BtnLaunchSC->FontColor(), clLime);
     QTest::mouseMove(W(F().BtnLaunchSC), QPoint(10, 10));
-    QTRY_COMPARE(F().BtnLaunchSC->FontColor(), clRed);
+    EXPECT_EVENTUALLY_EQ(F().BtnLaunchSC->FontColor(), clRed);
     QTest::mouseMove(W(F().LblStatus), QPoint(10, 10));
-    QTRY_COMPARE(F().BtnLaunchSC->FontColor(), clLime);
+    EXPECT_EVENTUALLY_EQ(F().BtnLaunchSC->FontColor(), clLime);
 }
 
 TEST_F(MainFormTest, ASettingOfTheWrongTypeAtStartIsShownAndTheWindowOpensEmpty) {
@@ -532,9 +533,9 @@ TEST_F(MainFormTest, LaunchingSaysWhenTheGameIsNowhere) {
     EXPECT_EQ(OnDisk().GamePath.str(), "");
     WriteFile(Prefix().DriveC() / "Starcraft.exe", "MZ");
     Click(F().BtnLaunchSC);
-    QTRY_VERIFY(fs::exists(Prefix().Dir() / "wine.log"));
-    QTRY_COMPARE(QString::fromStdString(ReadFile(Prefix().Dir() / "wine.log")),
-                 QString("C:\\Starcraft.exe\n"));
+    EXPECT_EVENTUALLY_TRUE(fs::exists(Prefix().Dir() / "wine.log"));
+    EXPECT_EVENTUALLY_EQ(QString::fromStdString(ReadFile(Prefix().Dir() / "wine.log")),
+                         QString("C:\\Starcraft.exe\n"));
 }
 
 // Records the pointer shape at every paint of a control, and asks for one more paint

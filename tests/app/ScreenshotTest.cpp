@@ -4,6 +4,7 @@
 #include "MainFormFixture.h"
 #include "platform/ui/qt/PixelScaling.h"
 #include "platform/ui/qt/QtBackend.h"
+#include "support/EventuallyExpect.h"
 
 #include <QApplication>
 #include <QImage>
@@ -64,7 +65,7 @@ TEST_F(ScreenshotTest, EachModeLooksAsLaidOut) {
     Form().BtnAboutOK->OnClick(Form().BtnAboutOK);
     Form().BtnCancel->OnClick(Form().BtnCancel);
     QTest::mouseMove(W(Form().BtnLaunchSC), QPoint(10, 10));
-    QTRY_COMPARE(Form().BtnLaunchSC->FontColor(), clRed);
+    EXPECT_EVENTUALLY_EQ(Form().BtnLaunchSC->FontColor(), clRed);
     Save(W(&Form())->grab().toImage(), "hover-launch");
 
     RightClickAt(Form().LblStatus, QPoint(20, 10));

@@ -3,6 +3,7 @@
 #include "controls/HyperTextBox.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/qt/QtBackend.h"
+#include "support/EventuallyExpect.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -64,12 +65,12 @@ protected:
 
 TEST_F(HoverTest, PointerMovesTurnTheTextRedAndBackLeaveBeforeEnter) {
     QTest::mouseMove(WidgetOf(a), QPoint(5, 5));
-    QTRY_COMPARE(a.FontColor(), clRed);
+    EXPECT_EVENTUALLY_EQ(a.FontColor(), clRed);
     QTest::mouseMove(WidgetOf(b), QPoint(5, 5));
-    QTRY_COMPARE(b.FontColor(), clRed);
+    EXPECT_EVENTUALLY_EQ(b.FontColor(), clRed);
     EXPECT_EQ(a.FontColor(), clLime);
     QTest::mouseMove(WidgetOf(window), QPoint(190, 55));
-    QTRY_COMPARE(b.FontColor(), clLime);
+    EXPECT_EVENTUALLY_EQ(b.FontColor(), clLime);
     EXPECT_EQ(log.Entries, (std::vector<std::string>{"enter a", "leave a", "enter b", "leave b"}));
     EXPECT_EQ(a.Color(), b.Color()); // background stays
     EXPECT_EQ(WidgetOf(a)->palette().color(QPalette::Window),
@@ -78,15 +79,15 @@ TEST_F(HoverTest, PointerMovesTurnTheTextRedAndBackLeaveBeforeEnter) {
 
 TEST_F(HoverTest, AssigningColorsWhileThePointerIsOver) {
     QTest::mouseMove(WidgetOf(a), QPoint(5, 5));
-    QTRY_COMPARE(a.FontColor(), clRed);
+    EXPECT_EVENTUALLY_EQ(a.FontColor(), clRed);
     a.SetColorLeave(clBlue); // shows at once, pointer or not
     EXPECT_EQ(a.FontColor(), clBlue);
     a.SetColorEnter(clPurple); // waits for the next enter
     EXPECT_EQ(a.FontColor(), clBlue);
     QTest::mouseMove(WidgetOf(window), QPoint(190, 55));
-    QTRY_COMPARE(a.FontColor(), clBlue);
+    EXPECT_EVENTUALLY_EQ(a.FontColor(), clBlue);
     QTest::mouseMove(WidgetOf(a), QPoint(5, 5));
-    QTRY_COMPARE(a.FontColor(), clPurple);
+    EXPECT_EVENTUALLY_EQ(a.FontColor(), clPurple);
 }
 
 TEST_F(HoverTest, EqualColorsRepaintNothing) {
@@ -101,7 +102,7 @@ TEST_F(HoverTest, EqualColorsRepaintNothing) {
     EXPECT_EQ(a.FontColor(), clBlack);
     EXPECT_EQ(log.Paints, 0);
     a.SetColorLeave(clRed); // a real change does repaint
-    QTRY_VERIFY(log.Paints > 0);
+    EXPECT_EVENTUALLY_TRUE(log.Paints > 0);
 }
 
 TEST(HoverControlTest, NewControlsKeepTheirBaseColourUntilTheFirstEnter) {
@@ -122,15 +123,15 @@ TEST(HoverControlTest, NewControlsKeepTheirBaseColourUntilTheFirstEnter) {
     window.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(window)));
     QTest::mouseMove(WidgetOf(label), QPoint(5, 5));
-    QTRY_COMPARE(label.FontColor(), clBlack);
+    EXPECT_EVENTUALLY_EQ(label.FontColor(), clBlack);
     QTest::mouseMove(WidgetOf(box), QPoint(5, 5));
-    QTRY_COMPARE(box.FontColor(), clBlack);
+    EXPECT_EVENTUALLY_EQ(box.FontColor(), clBlack);
     EXPECT_EQ(label.FontColor(), clBlack); // black away from it as well
     label.SetFontColor(RGBColor(1, 2, 3)); // a colour put on the font directly stays...
     QTest::qWait(20);
     EXPECT_EQ(label.FontColor(), RGBColor(1, 2, 3));
     QTest::mouseMove(WidgetOf(label), QPoint(5, 5)); // ...until the next enter
-    QTRY_COMPARE(label.FontColor(), clBlack);
+    EXPECT_EVENTUALLY_EQ(label.FontColor(), clBlack);
 }
 
 TEST(HoverControlTest, HiddenControlsNeverChangeDisabledOnesDo) {
@@ -150,7 +151,7 @@ TEST(HoverControlTest, HiddenControlsNeverChangeDisabledOnesDo) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(window)));
     QTest::mouseMove(WidgetOf(window), QPoint(5, 5));
     QTest::mouseMove(WidgetOf(disabled), QPoint(5, 5));
-    QTRY_COMPARE(disabled.FontColor(), clRed);
+    EXPECT_EVENTUALLY_EQ(disabled.FontColor(), clRed);
     EXPECT_EQ(hidden.FontColor(), clLime);
 }
 

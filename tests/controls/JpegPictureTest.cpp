@@ -5,6 +5,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/Services.h"
 #include "platform/ui/qt/QtBackend.h"
+#include "support/EventuallyExpect.h"
 #include "support/TempPrefix.h"
 
 #include <QApplication>
@@ -259,7 +260,7 @@ TEST(JpegControlLifeTest, APictureThatCannotBeDecodedIsToldOnceNotThrownIntoTheE
     control.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(control)));
     WidgetOf(control)->repaint();
-    QTRY_COMPARE(errors.size(), 1u);
+    EXPECT_EVENTUALLY_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("JPEG error: ", 0), 0u);
     WidgetOf(control)->repaint();
     QTest::qWait(20);
