@@ -16,8 +16,9 @@ packages=(
     fonts-wine fonts-liberation
     desktop-file-utils appstream
     dpkg-dev lintian file binutils
-    # The manual page is made from the program's --help at build time.
-    help2man
+    # The manual page is made from the program's --help at build time, and its test reads it
+    # with man; the reproducible-package test copies the tree git knows.
+    help2man man-db git
     # The fuzz targets: clang, and its runtime libraries (libFuzzer, the sanitizers), which
     # clang only recommends.
     clang libclang-rt-14-dev
