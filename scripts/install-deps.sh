@@ -24,7 +24,7 @@ packages=(
     clang libclang-rt-14-dev
     # The start-up benchmark also times the window under a virtual X server, where the
     # packaging test reads the window's class.
-    xvfb x11-utils
+    xvfb xauth x11-utils
     # The Windows build: the 32-bit mingw-w64 compiler and GoogleTest's sources (libjpeg-turbo
     # comes as Debian's source package, which dpkg-dev unpacks).
     g++-mingw-w64-i686 googletest

@@ -62,7 +62,7 @@ if command -v xvfb-run >/dev/null && command -v xprop >/dev/null; then
             sleep 0.05
         done
         [ -z "$window" ] || xprop -id "$window" WM_CLASS
-        kill $program' _ "$root/$program" 2>/dev/null)
+        kill $program' _ "$root/$program" 2>/dev/null) || true
     [[ $seen == *", \"$class\""* ]] || fail "StartupWMClass=$class, but the window says: $seen"
 fi
 
