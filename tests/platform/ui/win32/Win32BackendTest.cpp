@@ -299,15 +299,28 @@ TEST_F(Win32BackendTest, ClosingTheFormAsksItFirst) {
     EXPECT_EQ(events, (std::vector<std::string>{"show", "query", "query", "close"}));
 }
 
-TEST_F(Win32BackendTest, ThePngDecoderGivesStraightColoursAndTransparency) {
+// The program's icon decodes to the very words the other platform's reader gives: straight
+// (not premultiplied) colours with their alpha, summed up by an FNV-1a hash of every pixel.
+TEST_F(Win32BackendTest, ThePngDecoderGivesTheOtherPlatformsPixels) {
     std::ifstream file(VANTOREL_ASSETS_DIR "/vantorel.png", std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                     std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty());
     TBitmap icon = ReadPngBitmap(bytes);
-    EXPECT_EQ(icon.Width(), 32);
-    EXPECT_EQ(icon.Height(), 32);
-    EXPECT_EQ(icon.PixelFormat(), TPixelFormat::pf32bit);
+    ASSERT_EQ(icon.Width(), 32);
+    ASSERT_EQ(icon.Height(), 32);
+    ASSERT_EQ(icon.PixelFormat(), TPixelFormat::pf32bit);
+    std::uint32_t hash = 2166136261u;
+    for (int y = 0; y < icon.Height(); ++y) {
+        for (int x = 0; x < icon.Width(); ++x) {
+            for (int k = 0; k < 4; ++k) {
+                hash ^= icon.ScanLine(y)[4 * x + k];
+                hash *= 16777619u;
+            }
+        }
+    }
+    EXPECT_EQ(hash, 0x39ecff92u);
+    EXPECT_EQ(icon.Pixel(16, 16), RGBColor(0x66, 0x99, 0xcc));
     EXPECT_THROW(ReadPngBitmap({'n', 'o', 't'}), EInvalidGraphic);
 }
 
