@@ -116,7 +116,7 @@ TEST_F(MainFormTest, AddingAnEntryWithTheRefusalsOnTheWay) {
     EXPECT_EQ(Status(), "Please enter a server name");
     EXPECT_TRUE(F().AddPanel->Visible());
     testing_support::TypeText(*F().NameBox, "A name of twenty-five chars");
-    EXPECT_EQ(F().NameBox->Text().size(), 25);
+    EXPECT_EQ(F().NameBox->Text().size(), 25u);
     Click(F().BtnOk);
     EXPECT_TRUE(ListMode());
     ASSERT_EQ(F().ServerList->Count(), 5);
