@@ -16,9 +16,9 @@
 const CommandLine::Texts CommandLine::texts_{
     "Vantorel",
     "Picks the server Starcraft connects to.\n"
-    "Without a command it opens the window. A command prints to the console it was started "
-    "from (cmd, PowerShell); from cmd, 'start /wait Vantorel --list' waits for it and sets "
-    "ERRORLEVEL.",
+    "Without a command it opens the window. A command prints to the console it was started\n"
+    "from (cmd, PowerShell); in cmd, 'start /wait Vantorel --list' waits for it to end and\n"
+    "sets ERRORLEVEL to its exit status (a batch file waits by itself).",
     "Give one of --list, --choose and --launch.",
     "--json goes with --list.",
     "--choose is given once.",

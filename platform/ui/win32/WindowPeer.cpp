@@ -17,6 +17,8 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
         SetPropW(window, kPeerProperty, create->lpCreateParams);
+        // The messages of the creation already come here, before CreateWindowEx returns.
+        static_cast<WindowPeer*>(create->lpCreateParams)->window_ = window;
     }
     if (WindowPeer* peer = WindowPeer::Of(window)) {
         return peer->Dispatch(message, wParam, lParam);

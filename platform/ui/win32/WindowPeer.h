@@ -61,6 +61,7 @@ protected:
 
 private:
     friend LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    friend LRESULT CALLBACK ControlWindowProc(HWND, UINT, WPARAM, LPARAM);
     bool Shared(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     TControl& owner_;
