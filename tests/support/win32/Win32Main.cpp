@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
     platform::ui::TApplication application(argc, argv);
+    application.Initialize();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
