@@ -302,7 +302,11 @@ TEST_F(Win32BackendTest, ClosingTheFormAsksItFirst) {
 // The program's icon decodes to the very words the other platform's reader gives: straight
 // (not premultiplied) colours with their alpha, summed up by an FNV-1a hash of every pixel.
 TEST_F(Win32BackendTest, ThePngDecoderGivesTheOtherPlatformsPixels) {
-    std::ifstream file(VANTOREL_ASSETS_DIR "/vantorel.png", std::ios::binary);
+    char program[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string folder(program);
+    folder.erase(folder.find_last_of('\\') + 1);
+    std::ifstream file(folder + "vantorel.png", std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                     std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty());
