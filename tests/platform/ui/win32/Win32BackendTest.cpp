@@ -239,6 +239,43 @@ TEST_F(Win32BackendTest, TheEditBoxLimitsWhatTheUserTypesNotWhatTheProgramSets) 
     EXPECT_EQ(edit->Text(), "xy");
 }
 
+// Tab walks the windowed controls that take it in the order they were made, into panels
+// and back round; Shift+Tab walks back. Hidden ones are passed over.
+TEST_F(Win32BackendTest, TabMovesTheFocusInTheOrderTheControlsWereMade) {
+    auto* list = new TCheckListBox(form_.get());
+    list->SetBounds(14, 14, 196, 65);
+    auto* panel = new TPanel(form_.get());
+    panel->SetBounds(8, 14, 278, 65);
+    auto* name = new TEdit(panel);
+    name->SetBounds(48, 8, 153, 21);
+    name->SetText("Name");
+    auto* address = new TEdit(panel);
+    address->SetBounds(48, 36, 153, 21);
+    auto* hidden = new TEdit(form_.get());
+    hidden->SetBounds(0, 0, 10, 10);
+    hidden->Hide();
+    Show();
+    auto tab = [](bool back) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = back ? 0x80 : 0;
+        SetKeyboardState(keys);
+        SendMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+        SendMessageW(GetFocus(), WM_CHAR, L'\t', 0);
+    };
+    SetFocus(WindowOf(*list));
+    tab(false);
+    EXPECT_EQ(GetFocus(), WindowOf(*name));
+    EXPECT_EQ(name->Text(), "Name"); // no tab typed into it
+    tab(false);
+    EXPECT_EQ(GetFocus(), WindowOf(*address));
+    tab(false);
+    EXPECT_EQ(GetFocus(), WindowOf(*list));
+    tab(true);
+    EXPECT_EQ(GetFocus(), WindowOf(*address));
+    tab(false);
+}
+
 TEST_F(Win32BackendTest, PointerEnteringAndLeavingReachesTheControl) {
     auto* label = new TLabel(form_.get());
     label->SetBounds(10, 10, 60, 13);
