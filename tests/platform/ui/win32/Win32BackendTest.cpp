@@ -263,7 +263,9 @@ TEST_F(Win32BackendTest, TabMovesTheFocusInTheOrderTheControlsWereMade) {
         SendMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
         SendMessageW(GetFocus(), WM_CHAR, L'\t', 0);
     };
-    SetFocus(WindowOf(*list));
+    // The window takes the focus to the first control Tab reaches, and back when it is
+    // left and activated again.
+    EXPECT_EQ(GetFocus(), WindowOf(*list));
     tab(false);
     EXPECT_EQ(GetFocus(), WindowOf(*name));
     EXPECT_EQ(name->Text(), "Name"); // no tab typed into it
@@ -273,7 +275,10 @@ TEST_F(Win32BackendTest, TabMovesTheFocusInTheOrderTheControlsWereMade) {
     EXPECT_EQ(GetFocus(), WindowOf(*list));
     tab(true);
     EXPECT_EQ(GetFocus(), WindowOf(*address));
-    tab(false);
+    SendMessageW(WindowOf(*form_), WM_ACTIVATE, WA_INACTIVE, 0);
+    SetFocus(nullptr);
+    SendMessageW(WindowOf(*form_), WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(GetFocus(), WindowOf(*address));
 }
 
 TEST_F(Win32BackendTest, PointerEnteringAndLeavingReachesTheControl) {
