@@ -169,6 +169,12 @@ TEST_F(Win32BackendTest, CheckListTogglesOnTheBoxSelectsOnTheTextAndTellsDoubleC
     RECT row{};
     SendMessageW(window, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
     EXPECT_EQ(row.bottom - row.top, 13);
+    // The box where the other platform has it: 12 pixels, four in from the row's left.
+    TRect box = platform::ui::win32::CheckBoxRect(*list, 1);
+    EXPECT_EQ(box.Left, 4);
+    EXPECT_EQ(box.Width(), 12);
+    EXPECT_EQ(box.Top, row.top + 1);
+    EXPECT_EQ(box.Height(), 12);
 
     // The text: selected, not ticked.
     SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, At(60, row.top + 6));
