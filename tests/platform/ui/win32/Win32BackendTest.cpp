@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/FileWatch.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -345,6 +346,52 @@ TEST_F(Win32BackendTest, ClosingTheFormAsksItFirst) {
     EXPECT_FALSE(form_->Visible());
     EXPECT_FALSE(IsWindowVisible(WindowOf(*form_)));
     EXPECT_EQ(events, (std::vector<std::string>{"show", "query", "query", "close"}));
+}
+
+// Pumps messages until the condition holds or ten seconds have passed.
+template <typename F> bool PumpUntil(F condition) {
+    for (int k = 0; k < 1000 && !condition(); ++k) {
+        Pump();
+        Sleep(10);
+    }
+    return condition();
+}
+
+// A write in place and a replace by renaming another file over it are both told, from the
+// message loop; a file that is not watched any more tells nothing.
+TEST(Win32FileWatchTest, TellsWritesAndReplacesOfTheFile) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder = std::string(temp) + "vantorel-watch-test\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string path = folder + "Vantorel.dat";
+    std::string other = folder + "Vantorel.dat.new";
+    auto write = [](const std::string& file, const std::string& text) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << text;
+    };
+    write(path, "first");
+    int changes = 0;
+    TFileWatch watch;
+    watch.OnChange = [&] { ++changes; };
+    watch.Watch(path);
+    Pump();
+    EXPECT_EQ(changes, 0);
+
+    write(path, "second, longer");
+    EXPECT_TRUE(PumpUntil([&] { return changes == 1; }));
+
+    write(other, "third");
+    ASSERT_TRUE(MoveFileExA(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_TRUE(PumpUntil([&] { return changes == 2; }));
+
+    watch.Watch("");
+    write(path, "fourth, not watched");
+    Sleep(600);
+    Pump();
+    EXPECT_EQ(changes, 2);
+    DeleteFileA(path.c_str());
+    RemoveDirectoryA(folder.c_str());
 }
 
 // The program's icon decodes to the very words the other platform's reader gives: straight
