@@ -222,8 +222,10 @@ TEST_F(Win32BackendTest, TheEditBoxLimitsWhatTheUserTypesNotWhatTheProgramSets) 
     auto* edit = new TEdit(form_.get());
     edit->SetBounds(14, 16, 153, 21);
     edit->SetMaxLength(5);
+    edit->SetAccessibleName("Name"); // for a screen reader, not the box's text
     Show();
     HWND window = WindowOf(*edit);
+    EXPECT_EQ(edit->Text(), "");
     for (wchar_t typed : std::wstring(L"abcdefg")) {
         SendMessageW(window, WM_CHAR, typed, 0);
     }
