@@ -200,7 +200,13 @@ bool WindowPeer::Shared(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& res
             return child->Reflected(message, wParam, lParam, result);
         }
         return false;
+    case WM_MEASUREITEM:
+    case WM_MENUCHAR:
+        return MenuMessage(message, wParam, lParam, result);
     case WM_DRAWITEM:
+        if (reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->CtlType == ODT_MENU) {
+            return MenuMessage(message, wParam, lParam, result);
+        }
         if (WindowPeer* child = Of(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem)) {
             return child->Reflected(message, wParam, lParam, result);
         }

@@ -98,6 +98,10 @@ void WindowClosed();
 // window belongs to a form of this backend.
 bool MoveFocus(HWND from, bool back);
 
+// The backend's popup menu entries, measured, drawn and reached by their access keys through
+// the window that shows the menu; true when the message was about one of them.
+bool MenuMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
 // The window a control of this parent goes into; null for a window of its own.
 HWND ParentWindowOf(const TControl& control);
 // The pointer for a control's setting; the backend's screen cursor when one is set.

@@ -10,6 +10,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Services.h"
 
@@ -36,6 +37,15 @@ void Pump() {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+}
+
+// Pumps messages until the condition holds or ten seconds have passed.
+template <typename F> bool PumpUntil(F condition) {
+    for (int k = 0; k < 1000 && !condition(); ++k) {
+        Pump();
+        Sleep(10);
+    }
+    return condition();
 }
 
 LPARAM At(int x, int y) {
@@ -365,13 +375,71 @@ TEST_F(Win32BackendTest, ClosingTheFormAsksItFirst) {
     EXPECT_EQ(events, (std::vector<std::string>{"show", "query", "query", "close"}));
 }
 
-// Pumps messages until the condition holds or ten seconds have passed.
-template <typename F> bool PumpUntil(F condition) {
-    for (int k = 0; k < 1000 && !condition(); ++k) {
-        Pump();
-        Sleep(10);
+// What the open popup menu showed, read from inside its own modal loop.
+struct MenuSeen {
+    HWND owner = nullptr;
+    int itemHeight = 0;
+    std::vector<std::string> texts;
+    LRESULT accessKey = 0;
+};
+MenuSeen* menuSeen = nullptr;
+
+BOOL CALLBACK FindPopup(HWND window, LPARAM found) {
+    char type[16] = {};
+    GetClassNameA(window, type, sizeof type);
+    if (std::string(type) == "#32768" && IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
     }
-    return condition();
+    return TRUE;
+}
+
+void CALLBACK ReadPopup(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND popup = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindPopup, reinterpret_cast<LPARAM>(&popup));
+    if (popup == nullptr || menuSeen == nullptr) {
+        return;
+    }
+    KillTimer(nullptr, timer);
+    auto menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
+    for (int k = 0; k < GetMenuItemCount(menu); ++k) {
+        char text[64] = {};
+        GetMenuStringA(menu, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+        menuSeen->texts.push_back(text);
+    }
+    RECT item{};
+    GetMenuItemRect(menuSeen->owner, menu, 0, &item);
+    menuSeen->itemHeight = item.bottom - item.top;
+    menuSeen->accessKey = SendMessageW(menuSeen->owner, WM_MENUCHAR, MAKEWPARAM(L'x', MF_POPUP),
+                                       reinterpret_cast<LPARAM>(menu));
+    // The access key chooses the entry, as typing it in the menu does.
+    PostMessageW(popup, WM_CHAR, L'x', 0);
+}
+
+// The menu's entries are drawn by the backend in the window's font (rows of 19 pixels), keep
+// their texts for whoever reads the menu, and answer their access keys; the chosen entry's
+// handler runs from the message loop once the menu has closed.
+TEST_F(Win32BackendTest, ThePopupMenuShowsItsEntriesAndRunsTheChosenOne) {
+    TPopupMenu menu(form_.get());
+    menu.Add("&Reset Servers");
+    menu.Add("-");
+    TMenuItem* exit = menu.Add("E&xit");
+    int exits = 0;
+    exit->OnClick = [&](TObject*) { ++exits; };
+    Show();
+    MenuSeen seen;
+    seen.owner = WindowOf(*form_);
+    menuSeen = &seen;
+    SetTimer(nullptr, 0, 50, ReadPopup);
+    RECT frame{};
+    GetWindowRect(WindowOf(*form_), &frame);
+    menu.Popup(frame.left + 20, frame.top + 40);
+    EXPECT_EQ(exits, 0); // shown once the current message is done
+    EXPECT_TRUE(PumpUntil([&] { return exits == 1; }));
+    menuSeen = nullptr;
+    EXPECT_EQ(seen.texts, (std::vector<std::string>{"&Reset Servers", "", "E&xit"}));
+    EXPECT_EQ(seen.itemHeight, 19);
+    EXPECT_EQ(seen.accessKey, MAKELRESULT(2, MNC_EXECUTE));
 }
 
 // A write in place and a replace by renaming another file over it are both told, from the
