@@ -12,8 +12,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/ProgressBar.h"
 #include "platform/ui/Services.h"
 
+#include <commctrl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -313,6 +315,22 @@ TEST_F(Win32BackendTest, TabMovesTheFocusInTheOrderTheControlsWereMade) {
     SetFocus(nullptr);
     SendMessageW(WindowOf(*form_), WM_ACTIVATE, WA_ACTIVE, 0);
     EXPECT_EQ(GetFocus(), WindowOf(*address));
+}
+
+// The progress bar is the common controls' own; the marquee style moves on its own.
+TEST_F(Win32BackendTest, TheProgressBarTakesTheMarqueeStyleAndGivesItBack) {
+    auto* bar = new TProgressBar(form_.get());
+    bar->SetBounds(10, 90, 200, 12);
+    bar->SetStyle(TProgressBarStyle::pbstMarquee);
+    Show();
+    HWND window = WindowOf(*bar);
+    wchar_t type[32] = {};
+    GetClassNameW(window, type, 32);
+    EXPECT_EQ(std::wstring(type), std::wstring(PROGRESS_CLASSW));
+    EXPECT_NE(GetWindowLongW(window, GWL_STYLE) & PBS_MARQUEE, 0);
+    bar->SetStyle(TProgressBarStyle::pbstNormal);
+    EXPECT_EQ(GetWindowLongW(window, GWL_STYLE) & PBS_MARQUEE, 0);
+    EXPECT_EQ(SendMessageW(window, PBM_GETRANGE, FALSE, 0), 100);
 }
 
 TEST_F(Win32BackendTest, PointerEnteringAndLeavingReachesTheControl) {
