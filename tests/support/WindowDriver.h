@@ -32,6 +32,10 @@ bool WaitShown(const TControl& window);
 bool IsOnScreen(const TControl& window);
 
 void LeftClick(const TControl& control, TPoint at);
+// A button's press and its release on their own: the release may be away from the control,
+// and still goes to it, as to the control that has the mouse.
+void MousePress(const TControl& control, TPoint at, platform::ui::TMouseButton button);
+void MouseRelease(const TControl& control, TPoint at, platform::ui::TMouseButton button);
 // Press, release, then the double click and its release, as the mouse sends them.
 void DoubleClick(const TControl& control, TPoint at);
 void MoveMouse(const TControl& control, TPoint at);

@@ -77,6 +77,28 @@ void LeftClick(const TControl& control, TPoint at) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, point);
 }
 
+Qt::MouseButton QtButton(platform::ui::TMouseButton button) {
+    switch (button) {
+    case platform::ui::TMouseButton::mbRight:
+        return Qt::RightButton;
+    case platform::ui::TMouseButton::mbMiddle:
+        return Qt::MiddleButton;
+    case platform::ui::TMouseButton::mbLeft:
+        break;
+    }
+    return Qt::LeftButton;
+}
+
+void MousePress(const TControl& control, TPoint at, platform::ui::TMouseButton button) {
+    auto [widget, point] = MouseTarget(control, at);
+    QTest::mousePress(widget, QtButton(button), {}, point);
+}
+
+void MouseRelease(const TControl& control, TPoint at, platform::ui::TMouseButton button) {
+    auto [widget, point] = MouseTarget(control, at);
+    QTest::mouseRelease(widget, QtButton(button), {}, point);
+}
+
 void DoubleClick(const TControl& control, TPoint at) {
     auto [widget, point] = MouseTarget(control, at);
     QTest::mouseClick(widget, Qt::LeftButton, {}, point);

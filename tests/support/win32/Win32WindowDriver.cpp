@@ -186,6 +186,34 @@ void LeftClick(const TControl& control, TPoint at) {
     ProcessEvents();
 }
 
+void MousePress(const TControl& control, TPoint at, platform::ui::TMouseButton button) {
+    auto [window, point] = Target(control, at);
+    PointerTo(window, point);
+    PostMessageA(window, WM_MOUSEMOVE, 0, At(point));
+    switch (button) {
+    case platform::ui::TMouseButton::mbLeft:
+        PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, At(point));
+        break;
+    case platform::ui::TMouseButton::mbRight:
+        PostMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, At(point));
+        break;
+    case platform::ui::TMouseButton::mbMiddle:
+        PostMessageA(window, WM_MBUTTONDOWN, MK_MBUTTON, At(point));
+        break;
+    }
+    ProcessEvents();
+}
+
+void MouseRelease(const TControl& control, TPoint at, platform::ui::TMouseButton button) {
+    auto [window, point] = Target(control, at);
+    PointerTo(window, point);
+    UINT message = button == platform::ui::TMouseButton::mbLeft    ? WM_LBUTTONUP
+                   : button == platform::ui::TMouseButton::mbRight ? WM_RBUTTONUP
+                                                                   : WM_MBUTTONUP;
+    PostMessageA(window, message, 0, At(point));
+    ProcessEvents();
+}
+
 void DoubleClick(const TControl& control, TPoint at) {
     auto [window, point] = Target(control, at);
     PointerTo(window, point);
