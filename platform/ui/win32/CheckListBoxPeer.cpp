@@ -148,11 +148,17 @@ private:
         return static_cast<int>(LOWORD(hit));
     }
 
-    bool InCheckBox(int index, int x, int y) const {
+public:
+    RECT CheckRect(int index) const {
         RECT row{};
         SendMessageW(Handle(), LB_GETITEMRECT, static_cast<WPARAM>(index),
                      reinterpret_cast<LPARAM>(&row));
-        RECT box = CheckRect(row);
+        return CheckRect(row);
+    }
+
+private:
+    bool InCheckBox(int index, int x, int y) const {
+        RECT box = CheckRect(index);
         return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
     }
 
@@ -231,6 +237,16 @@ private:
 };
 
 } // namespace
+
+TRect CheckBoxRect(const TCheckListBox& list, int index) {
+    auto* peer = dynamic_cast<const CheckListBoxPeer*>(list.Peer());
+    if (peer == nullptr) {
+        return {};
+    }
+    RECT box = peer->CheckRect(index);
+    return {box.left, box.top, box.right, box.bottom};
+}
+
 } // namespace platform::ui::win32
 
 namespace platform::ui::backend {

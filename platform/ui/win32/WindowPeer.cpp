@@ -145,6 +145,18 @@ bool WindowPeer::Shared(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& res
         Tell([](TControl& c) { c.MouseLeave(); });
         result = Default(message, wParam, lParam);
         return true;
+    case WM_KEYDOWN:
+        if (wParam == VK_TAB && MoveFocus(window_, (GetKeyState(VK_SHIFT) & 0x8000) != 0)) {
+            result = 0;
+            return true;
+        }
+        return false;
+    case WM_CHAR:
+        if (wParam == L'\t') {
+            result = 0; // the key moved the focus
+            return true;
+        }
+        return false;
     case WM_CONTEXTMENU: {
         POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (lParam == -1) { // from the keyboard: at the window's top left corner

@@ -94,6 +94,11 @@ public:
 // window of the program is left on the screen, as the other platform's does.
 void WindowClosed();
 
+// Tab and Shift+Tab: the focus moves from the window to the next (or the one before) of its
+// form's windowed controls that Tab reaches, in the order they were made. Returns whether the
+// window belongs to a form of this backend.
+bool MoveFocus(HWND from, bool back);
+
 // The window a control of this parent goes into; null for a window of its own.
 HWND ParentWindowOf(const TControl& control);
 // The pointer for a control's setting; the backend's screen cursor when one is set.

@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/FileWatch.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -169,6 +170,12 @@ TEST_F(Win32BackendTest, CheckListTogglesOnTheBoxSelectsOnTheTextAndTellsDoubleC
     RECT row{};
     SendMessageW(window, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
     EXPECT_EQ(row.bottom - row.top, 13);
+    // The box where the other platform has it: 12 pixels, four in from the row's left.
+    TRect box = platform::ui::win32::CheckBoxRect(*list, 1);
+    EXPECT_EQ(box.Left, 4);
+    EXPECT_EQ(box.Width(), 12);
+    EXPECT_EQ(box.Top, row.top + 1);
+    EXPECT_EQ(box.Height(), 12);
 
     // The text: selected, not ticked.
     SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, At(60, row.top + 6));
@@ -239,6 +246,48 @@ TEST_F(Win32BackendTest, TheEditBoxLimitsWhatTheUserTypesNotWhatTheProgramSets) 
     EXPECT_EQ(edit->Text(), "xy");
 }
 
+// Tab walks the windowed controls that take it in the order they were made, into panels
+// and back round; Shift+Tab walks back. Hidden ones are passed over.
+TEST_F(Win32BackendTest, TabMovesTheFocusInTheOrderTheControlsWereMade) {
+    auto* list = new TCheckListBox(form_.get());
+    list->SetBounds(14, 14, 196, 65);
+    auto* panel = new TPanel(form_.get());
+    panel->SetBounds(8, 14, 278, 65);
+    auto* name = new TEdit(panel);
+    name->SetBounds(48, 8, 153, 21);
+    name->SetText("Name");
+    auto* address = new TEdit(panel);
+    address->SetBounds(48, 36, 153, 21);
+    auto* hidden = new TEdit(form_.get());
+    hidden->SetBounds(0, 0, 10, 10);
+    hidden->Hide();
+    Show();
+    auto tab = [](bool back) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = back ? 0x80 : 0;
+        SetKeyboardState(keys);
+        SendMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+        SendMessageW(GetFocus(), WM_CHAR, L'\t', 0);
+    };
+    // The window takes the focus to the first control Tab reaches, and back when it is
+    // left and activated again.
+    EXPECT_EQ(GetFocus(), WindowOf(*list));
+    tab(false);
+    EXPECT_EQ(GetFocus(), WindowOf(*name));
+    EXPECT_EQ(name->Text(), "Name"); // no tab typed into it
+    tab(false);
+    EXPECT_EQ(GetFocus(), WindowOf(*address));
+    tab(false);
+    EXPECT_EQ(GetFocus(), WindowOf(*list));
+    tab(true);
+    EXPECT_EQ(GetFocus(), WindowOf(*address));
+    SendMessageW(WindowOf(*form_), WM_ACTIVATE, WA_INACTIVE, 0);
+    SetFocus(nullptr);
+    SendMessageW(WindowOf(*form_), WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(GetFocus(), WindowOf(*address));
+}
+
 TEST_F(Win32BackendTest, PointerEnteringAndLeavingReachesTheControl) {
     auto* label = new TLabel(form_.get());
     label->SetBounds(10, 10, 60, 13);
@@ -299,15 +348,78 @@ TEST_F(Win32BackendTest, ClosingTheFormAsksItFirst) {
     EXPECT_EQ(events, (std::vector<std::string>{"show", "query", "query", "close"}));
 }
 
-TEST_F(Win32BackendTest, ThePngDecoderGivesStraightColoursAndTransparency) {
-    std::ifstream file(VANTOREL_ASSETS_DIR "/vantorel.png", std::ios::binary);
+// Pumps messages until the condition holds or ten seconds have passed.
+template <typename F> bool PumpUntil(F condition) {
+    for (int k = 0; k < 1000 && !condition(); ++k) {
+        Pump();
+        Sleep(10);
+    }
+    return condition();
+}
+
+// A write in place and a replace by renaming another file over it are both told, from the
+// message loop; a file that is not watched any more tells nothing.
+TEST(Win32FileWatchTest, TellsWritesAndReplacesOfTheFile) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder = std::string(temp) + "vantorel-watch-test\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string path = folder + "Vantorel.dat";
+    std::string other = folder + "Vantorel.dat.new";
+    auto write = [](const std::string& file, const std::string& text) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << text;
+    };
+    write(path, "first");
+    int changes = 0;
+    TFileWatch watch;
+    watch.OnChange = [&] { ++changes; };
+    watch.Watch(path);
+    Pump();
+    EXPECT_EQ(changes, 0);
+
+    write(path, "second, longer");
+    EXPECT_TRUE(PumpUntil([&] { return changes == 1; }));
+
+    write(other, "third");
+    ASSERT_TRUE(MoveFileExA(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_TRUE(PumpUntil([&] { return changes == 2; }));
+
+    watch.Watch("");
+    write(path, "fourth, not watched");
+    Sleep(600);
+    Pump();
+    EXPECT_EQ(changes, 2);
+    DeleteFileA(path.c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
+// The program's icon decodes to the very words the other platform's reader gives: straight
+// (not premultiplied) colours with their alpha, summed up by an FNV-1a hash of every pixel.
+TEST_F(Win32BackendTest, ThePngDecoderGivesTheOtherPlatformsPixels) {
+    char program[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string folder(program);
+    folder.erase(folder.find_last_of('\\') + 1);
+    std::ifstream file(folder + "vantorel.png", std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                     std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty());
     TBitmap icon = ReadPngBitmap(bytes);
-    EXPECT_EQ(icon.Width(), 32);
-    EXPECT_EQ(icon.Height(), 32);
-    EXPECT_EQ(icon.PixelFormat(), TPixelFormat::pf32bit);
+    ASSERT_EQ(icon.Width(), 32);
+    ASSERT_EQ(icon.Height(), 32);
+    ASSERT_EQ(icon.PixelFormat(), TPixelFormat::pf32bit);
+    std::uint32_t hash = 2166136261u;
+    for (int y = 0; y < icon.Height(); ++y) {
+        for (int x = 0; x < icon.Width(); ++x) {
+            for (int k = 0; k < 4; ++k) {
+                hash ^= icon.ScanLine(y)[4 * x + k];
+                hash *= 16777619u;
+            }
+        }
+    }
+    EXPECT_EQ(hash, 0x39ecff92u);
+    EXPECT_EQ(icon.Pixel(16, 16), RGBColor(0x66, 0x99, 0xcc));
     EXPECT_THROW(ReadPngBitmap({'n', 'o', 't'}), EInvalidGraphic);
 }
 
