@@ -274,11 +274,8 @@ void PasteText(const TControl& edit, const std::string& text) {
 }
 
 TPoint CheckBoxPoint(const TCheckListBox& list, int index) {
-    RECT row{};
-    SendMessageA(Window(list), LB_GETITEMRECT, static_cast<WPARAM>(index),
-                 reinterpret_cast<LPARAM>(&row));
-    int height = row.bottom - row.top;
-    return {row.left + height / 2, row.top + height / 2};
+    platform::ui::TRect box = platform::ui::win32::CheckBoxRect(list, index);
+    return {(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2};
 }
 
 TPoint TextPoint(const TCheckListBox& list, int index) {
