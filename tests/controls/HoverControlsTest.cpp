@@ -98,4 +98,24 @@ TEST(HoverControlTest, HiddenControlsNeverChangeDisabledOnesDo) {
     EXPECT_EQ(hidden.FontColor(), clLime);
 }
 
+// The platform tells a window of its own when the pointer leaves it (on Windows only when
+// asked to, through TrackMouseEvent).
+TEST(HoverControlTest, ABoxTurnsBackWhenThePointerLeavesItsWindow) {
+    TForm window;
+    window.SetBounds(0, 0, 200, 60);
+    THyperTextBox box(&window);
+    box.SetBounds(10, 10, 80, 20);
+    box.SetColorLeave(clLime);
+    box.SetColorEnter(clRed);
+    window.Show();
+    ASSERT_TRUE(testing_support::WaitShown(window));
+    MoveMouse(window, {150, 40});
+    for (int round = 0; round < 2; ++round) {
+        MoveMouse(box, {5, 5});
+        EXPECT_EVENTUALLY_EQ(box.FontColor(), clRed);
+        MoveMouse(window, {150, 40});
+        EXPECT_EVENTUALLY_EQ(box.FontColor(), clLime);
+    }
+}
+
 } // namespace
