@@ -67,6 +67,14 @@ public:
         return Narrow(text);
     }
 
+    // The check box of a row, in the list's client coordinates.
+    RECT CheckRect(int index) const {
+        RECT row{};
+        SendMessageW(Handle(), LB_GETITEMRECT, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(&row));
+        return CheckRect(row);
+    }
+
     bool Reflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
         switch (message) {
         case WM_DRAWITEM:
@@ -148,15 +156,6 @@ private:
         return static_cast<int>(LOWORD(hit));
     }
 
-public:
-    RECT CheckRect(int index) const {
-        RECT row{};
-        SendMessageW(Handle(), LB_GETITEMRECT, static_cast<WPARAM>(index),
-                     reinterpret_cast<LPARAM>(&row));
-        return CheckRect(row);
-    }
-
-private:
     bool InCheckBox(int index, int x, int y) const {
         RECT box = CheckRect(index);
         return x >= box.left && x < box.right && y >= box.top && y < box.bottom;

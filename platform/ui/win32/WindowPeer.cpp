@@ -253,10 +253,11 @@ void WindowPeer::Apply(TProperty what) {
         break;
     case TProperty::Caption:
     case TProperty::AccessibleName: {
-        // What a screen reader reads of a window it knows nothing else of.
+        // What a screen reader reads of a window it knows nothing else of; a system class's
+        // text is its content (an edit box's), never a name.
         const std::string& name =
             owner_.AccessibleName().empty() ? owner_.Caption() : owner_.AccessibleName();
-        if (GetWindowLongW(window_, GWL_STYLE) & WS_CHILD) {
+        if (!subclassed_ && (GetWindowLongW(window_, GWL_STYLE) & WS_CHILD) != 0) {
             SetWindowTextW(window_, Widen(name).c_str());
         }
         InvalidateRect(window_, nullptr, TRUE);

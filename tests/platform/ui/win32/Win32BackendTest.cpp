@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -221,8 +222,10 @@ TEST_F(Win32BackendTest, TheEditBoxLimitsWhatTheUserTypesNotWhatTheProgramSets) 
     auto* edit = new TEdit(form_.get());
     edit->SetBounds(14, 16, 153, 21);
     edit->SetMaxLength(5);
+    edit->SetAccessibleName("Name"); // for a screen reader, not the box's text
     Show();
     HWND window = WindowOf(*edit);
+    EXPECT_EQ(edit->Text(), "");
     for (wchar_t typed : std::wstring(L"abcdefg")) {
         SendMessageW(window, WM_CHAR, typed, 0);
     }
@@ -236,6 +239,20 @@ TEST_F(Win32BackendTest, TheEditBoxLimitsWhatTheUserTypesNotWhatTheProgramSets) 
     SendMessageW(window, WM_CHAR, 0x20AC, 0); // the euro sign
     SendMessageW(window, WM_CHAR, 0x0416, 0); // a Cyrillic letter
     EXPECT_EQ(edit->Text(), "\xE2\x82\xAC\xD0\x96");
+
+    // A paste puts in what fits.
+    edit->SetText("ab");
+    SendMessageW(window, EM_SETSEL, 2, 2);
+    ASSERT_TRUE(OpenClipboard(window));
+    EmptyClipboard();
+    const wchar_t pasted[] = L"1234567";
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof pasted);
+    std::memcpy(GlobalLock(memory), pasted, sizeof pasted);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+    SendMessageW(window, WM_PASTE, 0, 0);
+    EXPECT_EQ(edit->Text(), "ab123");
 
     // The limit the program changes holds at once.
     edit->SetText("");
