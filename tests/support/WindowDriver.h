@@ -58,6 +58,20 @@ TPoint TextPoint(const TCheckListBox& list, int index);
 // would, or closes the menu without a choice when pick is -1.
 std::vector<std::string> PopupMenuAt(const TControl& control, TPoint at, int pick = -1);
 
+// A modal message box as it showed: its title, text and buttons (left to right), and
+// whether it stood in the middle of the screen.
+struct MessageBoxSeen {
+    bool shown = false;
+    std::string title;
+    std::string text;
+    std::vector<std::string> buttons;
+    bool centred = false;
+};
+// Runs `open`, which shows a modal message box and returns when the box is answered; reads
+// the box once it is up, then clicks its button at index `press` (left to right), or presses
+// Escape when press is -1.
+MessageBoxSeen AnswerMessageBox(const std::function<void()>& open, int press);
+
 // A top-level window as the window system shows it.
 struct WindowFrame {
     std::string title;
