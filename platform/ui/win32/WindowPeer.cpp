@@ -4,7 +4,6 @@
 #include "platform/Result.h"
 #include "platform/ui/Screen.h"
 
-#include <commctrl.h>
 #include <exception>
 #include <windowsx.h>
 
@@ -26,13 +25,12 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                              DWORD_PTR data) {
-    auto* peer = reinterpret_cast<WindowPeer*>(data);
-    if (peer != nullptr && peer->window_ == window) {
+// A system class's window, subclassed: its messages come here before its own procedure.
+LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (WindowPeer* peer = WindowPeer::Of(window)) {
         return peer->Dispatch(message, wParam, lParam);
     }
-    return DefSubclassProc(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 namespace {
@@ -63,8 +61,8 @@ WindowPeer* WindowPeer::Of(HWND window) {
 WindowPeer::~WindowPeer() {
     control_ = nullptr; // what the window still reports while it goes is for nobody
     if (window_ != nullptr) {
-        if (subclassed_) {
-            RemoveWindowSubclass(window_, SubclassProc, 1);
+        if (classProc_ != nullptr) {
+            SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(classProc_));
         }
         RemovePropW(window_, kPeerProperty);
         DestroyWindow(window_);
@@ -89,8 +87,8 @@ void WindowPeer::Create(const wchar_t* className, DWORD style, DWORD exStyle) {
                                   instance, nullptr);
         if (window_ != nullptr) {
             SetPropW(window_, kPeerProperty, this);
-            SetWindowSubclass(window_, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
-            subclassed_ = true;
+            classProc_ = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
         }
     }
     if (window_ == nullptr) {
@@ -103,8 +101,8 @@ void WindowPeer::Create(const wchar_t* className, DWORD style, DWORD exStyle) {
 }
 
 LRESULT WindowPeer::Default(UINT message, WPARAM wParam, LPARAM lParam) {
-    return subclassed_ ? DefSubclassProc(window_, message, wParam, lParam)
-                       : DefWindowProcW(window_, message, wParam, lParam);
+    return classProc_ != nullptr ? CallWindowProcW(classProc_, window_, message, wParam, lParam)
+                                 : DefWindowProcW(window_, message, wParam, lParam);
 }
 
 LRESULT WindowPeer::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
@@ -257,7 +255,7 @@ void WindowPeer::Apply(TProperty what) {
         // text is its content (an edit box's), never a name.
         const std::string& name =
             owner_.AccessibleName().empty() ? owner_.Caption() : owner_.AccessibleName();
-        if (!subclassed_ && (GetWindowLongW(window_, GWL_STYLE) & WS_CHILD) != 0) {
+        if (classProc_ == nullptr && (GetWindowLongW(window_, GWL_STYLE) & WS_CHILD) != 0) {
             SetWindowTextW(window_, Widen(name).c_str());
         }
         InvalidateRect(window_, nullptr, TRUE);

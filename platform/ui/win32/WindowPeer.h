@@ -60,14 +60,13 @@ protected:
     HBRUSH BackgroundBrush();
 
 private:
-    friend LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     friend LRESULT CALLBACK ControlWindowProc(HWND, UINT, WPARAM, LPARAM);
     bool Shared(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     TControl& owner_;
     TControl* control_;
     HWND window_ = nullptr;
-    bool subclassed_ = false;
+    WNDPROC classProc_ = nullptr; // a system class's own procedure, once subclassed
     bool hovering_ = false;
     HBRUSH brush_ = nullptr;
     COLORREF brushColor_ = 0;
