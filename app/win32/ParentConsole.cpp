@@ -41,9 +41,12 @@ void ReopenOnConsole(DWORD which, std::FILE* stream) {
 } // namespace
 
 void UseParentConsole() {
-    if ((FileOrPipe(GetStdHandle(STD_OUTPUT_HANDLE)) &&
-         FileOrPipe(GetStdHandle(STD_ERROR_HANDLE))) ||
-        !AttachConsole(ATTACH_PARENT_PROCESS)) {
+    if (FileOrPipe(GetStdHandle(STD_OUTPUT_HANDLE)) && FileOrPipe(GetStdHandle(STD_ERROR_HANDLE))) {
+        return;
+    }
+    // Refused as well when the process has a console already (Wine gives its windowed
+    // programs their parent's): that one is used then.
+    if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED) {
         return;
     }
     if (!Redirected(GetStdHandle(STD_OUTPUT_HANDLE))) {

@@ -39,6 +39,12 @@ public:
     // A setting of a type the game does not read (a number).
     void StoreSettingOfTheWrongType();
 
+    // Another writer's save of the data file, made as the program makes its own: a new file
+    // put in place of the one the window holds open.
+    void SaveAsAnotherWriter(const TServerData& record);
+    // Makes every later save of the data file fail, with the system's reason.
+    void BlockTheNextSave();
+
     // Puts the stand-in for the game at a DOS path: a program that tells when it was started.
     void PutGame(const std::filesystem::path& dosPath);
     // The DOS paths of the programs started so far, a line each; empty while none was.

@@ -36,6 +36,18 @@ void MainFormFixture::StoreSettingOfTheWrongType() {
                   "\"Server List\"=dword:00000001\n");
 }
 
+void MainFormFixture::SaveAsAnotherWriter(const TServerData& record) {
+    std::filesystem::path temp = prefix_.DataFile().string() + ".theirs";
+    WriteFile(temp, std::string(reinterpret_cast<const char*>(&record), sizeof record));
+    std::filesystem::rename(temp, prefix_.DataFile());
+}
+
+// A folder in the data file's place.
+void MainFormFixture::BlockTheNextSave() {
+    std::filesystem::remove(prefix_.DataFile());
+    std::filesystem::create_directory(prefix_.DataFile());
+}
+
 void MainFormFixture::PutGame(const std::filesystem::path& dosPath) {
     std::string path = dosPath.string();
     if (path.rfind("C:\\", 0) == 0) {

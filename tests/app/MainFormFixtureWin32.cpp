@@ -5,6 +5,7 @@
 #include "gamelink/GameServerSetting.h"
 
 #include <stdexcept>
+#include <string>
 #include <windows.h>
 
 namespace testing_support {
@@ -62,6 +63,24 @@ void MainFormFixture::StoreSettingOfTheWrongType() {
     RegCloseKey(key);
     if (status != ERROR_SUCCESS) {
         throw std::runtime_error("cannot store the game's setting");
+    }
+}
+
+// The window holds the data file open, shared for deletion: only a replace works beside it.
+void MainFormFixture::SaveAsAnotherWriter(const TServerData& record) {
+    fs::path temp = prefix_.DataFile().string() + ".theirs";
+    WriteFile(temp, std::string(reinterpret_cast<const char*>(&record), sizeof record));
+    if (!ReplaceFileA(prefix_.DataFile().string().c_str(), temp.string().c_str(), nullptr, 0,
+                      nullptr, nullptr)) {
+        throw std::runtime_error("cannot replace the data file: error " +
+                                 std::to_string(GetLastError()));
+    }
+}
+
+// The data file made read-only: held open, it cannot be swapped for a folder as elsewhere.
+void MainFormFixture::BlockTheNextSave() {
+    if (!SetFileAttributesA(prefix_.DataFile().string().c_str(), FILE_ATTRIBUTE_READONLY)) {
+        throw std::runtime_error("cannot make the data file read-only");
     }
 }
 

@@ -272,13 +272,6 @@ TEST_F(MainFormTest, DeleteAsksFirstAndTheCurrentEntryFallsBack) {
     EXPECT_EQ(SettingOnDisk(), defaults::GXIPs); // the game keeps the deleted entry's list
 }
 
-// Another writer's save: a new file renamed over the data file.
-void ReplaceDataFile(const fs::path& file, const TServerData& record) {
-    fs::path temp = file.string() + ".theirs";
-    WriteFile(temp, std::string(reinterpret_cast<const char*>(&record), sizeof record));
-    fs::rename(temp, file);
-}
-
 // The file changed while the question was open (GamePulse deleted elsewhere, so X-Force
 // now stands where GX stood): the answer deletes nothing it was not asked about.
 TEST_F(MainFormTest, ADeleteAnsweredAfterTheFileChangedDeletesNothingElse) {
@@ -294,7 +287,7 @@ TEST_F(MainFormTest, ADeleteAnsweredAfterTheFileChangedDeletesNothingElse) {
     answering.MessageDialog = [&](const std::string& text, TMsgDlgType,
                                   const std::vector<TMsgDlgBtn>&) {
         Questions.push_back(text);
-        ReplaceDataFile(Prefix().DataFile(), theirs);
+        SaveAsAnotherWriter(theirs);
         testing_support::ProcessEvents(); // what a modal loop would deliver meanwhile
         return TModalResult::mrYes;
     };
@@ -317,7 +310,7 @@ TEST_F(MainFormTest, AnEntryAddedIsAddedToWhatTheFileHoldsNow) {
     TServerData theirs = OnDisk();
     theirs.ServerNames[5] = "FromB";
     theirs.ServerIPs[5] = "192.0.2.5";
-    ReplaceDataFile(Prefix().DataFile(), theirs);
+    SaveAsAnotherWriter(theirs);
     Click(F().BtnAdd);
     F().NameBox->SetText("FromA");
     F().IPbox->SetText("192.0.2.1");
@@ -448,11 +441,9 @@ TEST_F(MainFormTest, ASettingOfTheWrongTypeAtStartIsShownAndTheWindowOpensEmpty)
     EXPECT_TRUE(testing_support::IsOnScreen(F()));
 }
 
-// A folder in the data file's place: every save fails, with the system's reason.
 TEST_F(MainFormTest, AFailedSaveIsToldOnceTheCommandIsDone) {
     Start();
-    fs::remove(Prefix().DataFile());
-    fs::create_directory(Prefix().DataFile());
+    BlockTheNextSave();
     ClickCheckBox(2);
     ASSERT_EQ(Errors.size(), 1u);
     const std::string start = "Cannot save file C:\\WINDOWS\\Vantorel.dat: ";

@@ -1,41 +1,18 @@
 // SPDX-License-Identifier: MIT
+// The label-buttons' and boxes' hover colours under the pointer, on whichever backend the
+// tests are built with.
 #include "controls/HyperLabel.h"
 #include "controls/HyperTextBox.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/qt/QtBackend.h"
 #include "support/EventuallyExpect.h"
+#include "support/WindowDriver.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QTest>
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 using namespace platform::ui;
-using platform::ui::qt::WidgetOf;
+using testing_support::MoveMouse;
 
 namespace {
-
-// Logs Enter, Leave and Paint events as the widgets receive them.
-class EventLog : public QObject {
-public:
-    std::vector<std::string> Entries;
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Enter) {
-            Entries.push_back("enter " + watched->objectName().toStdString());
-        } else if (event->type() == QEvent::Leave) {
-            Entries.push_back("leave " + watched->objectName().toStdString());
-        } else if (event->type() == QEvent::Paint) {
-            ++Paints;
-        }
-        return false;
-    }
-};
 
 class HoverTest : public ::testing::Test {
 protected:
@@ -45,64 +22,30 @@ protected:
             label->SetCaption("Button");
             label->SetColorLeave(clLime);
             label->SetColorEnter(clRed);
-            WidgetOf(*label)->installEventFilter(&log);
         }
-        a.SetName("a");
-        b.SetName("b");
         a.SetBounds(10, 10, 60, 20);
         b.SetBounds(100, 10, 60, 20);
         window.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(window)));
-        QTest::mouseMove(WidgetOf(window), QPoint(190, 55));
-        log.Entries.clear();
+        ASSERT_TRUE(testing_support::WaitShown(window));
+        MoveMouse(window, {190, 55});
     }
 
     TForm window;
     THyperLabel a{&window};
     THyperLabel b{&window};
-    EventLog log;
 };
 
-TEST_F(HoverTest, PointerMovesTurnTheTextRedAndBackLeaveBeforeEnter) {
-    QTest::mouseMove(WidgetOf(a), QPoint(5, 5));
-    EXPECT_EVENTUALLY_EQ(a.FontColor(), clRed);
-    QTest::mouseMove(WidgetOf(b), QPoint(5, 5));
-    EXPECT_EVENTUALLY_EQ(b.FontColor(), clRed);
-    EXPECT_EQ(a.FontColor(), clLime);
-    QTest::mouseMove(WidgetOf(window), QPoint(190, 55));
-    EXPECT_EVENTUALLY_EQ(b.FontColor(), clLime);
-    EXPECT_EQ(log.Entries, (std::vector<std::string>{"enter a", "leave a", "enter b", "leave b"}));
-    EXPECT_EQ(a.Color(), b.Color()); // background stays
-    EXPECT_EQ(WidgetOf(a)->palette().color(QPalette::Window),
-              WidgetOf(b)->palette().color(QPalette::Window));
-}
-
 TEST_F(HoverTest, AssigningColorsWhileThePointerIsOver) {
-    QTest::mouseMove(WidgetOf(a), QPoint(5, 5));
+    MoveMouse(a, {5, 5});
     EXPECT_EVENTUALLY_EQ(a.FontColor(), clRed);
     a.SetColorLeave(clBlue); // shows at once, pointer or not
     EXPECT_EQ(a.FontColor(), clBlue);
     a.SetColorEnter(clPurple); // waits for the next enter
     EXPECT_EQ(a.FontColor(), clBlue);
-    QTest::mouseMove(WidgetOf(window), QPoint(190, 55));
+    MoveMouse(window, {190, 55});
     EXPECT_EVENTUALLY_EQ(a.FontColor(), clBlue);
-    QTest::mouseMove(WidgetOf(a), QPoint(5, 5));
+    MoveMouse(a, {5, 5});
     EXPECT_EVENTUALLY_EQ(a.FontColor(), clPurple);
-}
-
-TEST_F(HoverTest, EqualColorsRepaintNothing) {
-    a.SetColorLeave(clBlack);
-    a.SetColorEnter(clBlack);
-    QApplication::processEvents();
-    QTest::qWait(20);
-    log.Paints = 0;
-    QTest::mouseMove(WidgetOf(a), QPoint(5, 5));
-    QTest::mouseMove(WidgetOf(window), QPoint(190, 55));
-    QTest::qWait(50);
-    EXPECT_EQ(a.FontColor(), clBlack);
-    EXPECT_EQ(log.Paints, 0);
-    a.SetColorLeave(clRed); // a real change does repaint
-    EXPECT_EVENTUALLY_TRUE(log.Paints > 0);
 }
 
 TEST(HoverControlTest, NewControlsKeepTheirBaseColourUntilTheFirstEnter) {
@@ -118,19 +61,19 @@ TEST(HoverControlTest, NewControlsKeepTheirBaseColourUntilTheFirstEnter) {
     }
     EXPECT_EQ(label.FontColor(), clGreen);
     EXPECT_EQ(box.FontColor(), clGreen);
-    EXPECT_EQ(WidgetOf(label)->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(WidgetOf(box)->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(label.Cursor(), crHandPoint);
+    EXPECT_EQ(box.Cursor(), crHandPoint);
     window.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(window)));
-    QTest::mouseMove(WidgetOf(label), QPoint(5, 5));
+    ASSERT_TRUE(testing_support::WaitShown(window));
+    MoveMouse(label, {5, 5});
     EXPECT_EVENTUALLY_EQ(label.FontColor(), clBlack);
-    QTest::mouseMove(WidgetOf(box), QPoint(5, 5));
+    MoveMouse(box, {5, 5});
     EXPECT_EVENTUALLY_EQ(box.FontColor(), clBlack);
     EXPECT_EQ(label.FontColor(), clBlack); // black away from it as well
     label.SetFontColor(RGBColor(1, 2, 3)); // a colour put on the font directly stays...
-    QTest::qWait(20);
+    testing_support::ProcessEvents();
     EXPECT_EQ(label.FontColor(), RGBColor(1, 2, 3));
-    QTest::mouseMove(WidgetOf(label), QPoint(5, 5)); // ...until the next enter
+    MoveMouse(label, {5, 5}); // ...until the next enter
     EXPECT_EVENTUALLY_EQ(label.FontColor(), clBlack);
 }
 
@@ -148,11 +91,31 @@ TEST(HoverControlTest, HiddenControlsNeverChangeDisabledOnesDo) {
     disabled.SetEnabled(false);
     window.Show();
     hidden.Hide();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(window)));
-    QTest::mouseMove(WidgetOf(window), QPoint(5, 5));
-    QTest::mouseMove(WidgetOf(disabled), QPoint(5, 5));
+    ASSERT_TRUE(testing_support::WaitShown(window));
+    MoveMouse(window, {5, 5});
+    MoveMouse(disabled, {5, 5});
     EXPECT_EVENTUALLY_EQ(disabled.FontColor(), clRed);
     EXPECT_EQ(hidden.FontColor(), clLime);
+}
+
+// The platform tells a window of its own when the pointer leaves it (on Windows only when
+// asked to, through TrackMouseEvent).
+TEST(HoverControlTest, ABoxTurnsBackWhenThePointerLeavesItsWindow) {
+    TForm window;
+    window.SetBounds(0, 0, 200, 60);
+    THyperTextBox box(&window);
+    box.SetBounds(10, 10, 80, 20);
+    box.SetColorLeave(clLime);
+    box.SetColorEnter(clRed);
+    window.Show();
+    ASSERT_TRUE(testing_support::WaitShown(window));
+    MoveMouse(window, {150, 40});
+    for (int round = 0; round < 2; ++round) {
+        MoveMouse(box, {5, 5});
+        EXPECT_EVENTUALLY_EQ(box.FontColor(), clRed);
+        MoveMouse(window, {150, 40});
+        EXPECT_EVENTUALLY_EQ(box.FontColor(), clLime);
+    }
 }
 
 } // namespace

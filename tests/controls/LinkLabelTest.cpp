@@ -3,16 +3,17 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Services.h"
 #include "platform/ui/Shell.h"
-#include "platform/ui/qt/QtBackend.h"
+#include "support/WindowDriver.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 using namespace platform::ui;
-using platform::ui::qt::WidgetOf;
+using testing_support::LeftClick;
+using testing_support::MousePress;
+using testing_support::MouseRelease;
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
         };
         link.OnClick = [this](TObject*) { calls.push_back("click"); };
         window.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(window)));
+        ASSERT_TRUE(testing_support::WaitShown(window));
     }
     std::vector<std::string> calls;
     ScopedServices services;
@@ -53,9 +54,8 @@ TEST_F(LinkLabelTest, ANewLinkIsBlueUnderlinedWithTheHandAndOpensHttp) {
     EXPECT_FALSE(link.Visited());
     EXPECT_EQ(link.FontColor(), clBlue);
     EXPECT_TRUE(link.Font().Underline());
-    EXPECT_TRUE(WidgetOf(link)->font().underline());
-    EXPECT_EQ(WidgetOf(link)->cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseClick(WidgetOf(link), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(link.Cursor(), crHandPoint);
+    LeftClick(link, {5, 5});
     EXPECT_EQ(calls, (std::vector<std::string>{"mouse down", "open http://", "click"}));
 }
 
@@ -90,16 +90,17 @@ TEST_F(LinkLabelTest, AssigningTheValueItHasKeepsAColourSetDirectly) {
 
 TEST_F(LinkLabelTest, EachLeftPressOpensAgainAndOnlyTheReleaseOverItClicks) {
     link.SetHREF("mailto:someone@vantorel.example");
-    QTest::mousePress(WidgetOf(link), Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseRelease(WidgetOf(link), Qt::LeftButton, {}, QPoint(150, 40)); // released elsewhere
-    QTest::mouseClick(WidgetOf(link), Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseClick(WidgetOf(link), Qt::RightButton, {}, QPoint(5, 5));
+    MousePress(link, {5, 5}, TMouseButton::mbLeft);
+    MouseRelease(link, {150, 40}, TMouseButton::mbLeft); // released elsewhere
+    LeftClick(link, {5, 5});
+    MousePress(link, {5, 5}, TMouseButton::mbRight);
+    MouseRelease(link, {5, 5}, TMouseButton::mbRight);
     EXPECT_EQ(calls, (std::vector<std::string>{"mouse down", "open mailto:someone@vantorel.example",
                                                "mouse down", "open mailto:someone@vantorel.example",
                                                "click", "mouse down"}));
     EXPECT_FALSE(link.Visited());
     link.SetHREF("");
-    QTest::mouseClick(WidgetOf(link), Qt::LeftButton, {}, QPoint(5, 5));
+    LeftClick(link, {5, 5});
     EXPECT_EQ(calls.at(calls.size() - 2), "open "); // an empty target goes as it is
 }
 

@@ -32,6 +32,10 @@ bool WaitShown(const TControl& window);
 bool IsOnScreen(const TControl& window);
 
 void LeftClick(const TControl& control, TPoint at);
+// A button's press and its release on their own: the release may be away from the control,
+// and still goes to it, as to the control that has the mouse.
+void MousePress(const TControl& control, TPoint at, platform::ui::TMouseButton button);
+void MouseRelease(const TControl& control, TPoint at, platform::ui::TMouseButton button);
 // Press, release, then the double click and its release, as the mouse sends them.
 void DoubleClick(const TControl& control, TPoint at);
 void MoveMouse(const TControl& control, TPoint at);
@@ -53,6 +57,20 @@ TPoint TextPoint(const TCheckListBox& list, int index);
 // separator (empty when no menu opened). Then picks the item at index `pick` as the user
 // would, or closes the menu without a choice when pick is -1.
 std::vector<std::string> PopupMenuAt(const TControl& control, TPoint at, int pick = -1);
+
+// A modal message box as it showed: its title, text and buttons (left to right), and
+// whether it stood in the middle of the screen.
+struct MessageBoxSeen {
+    bool shown = false;
+    std::string title;
+    std::string text;
+    std::vector<std::string> buttons;
+    bool centred = false;
+};
+// Runs `open`, which shows a modal message box and returns when the box is answered; reads
+// the box once it is up, then clicks its button at index `press` (left to right), or presses
+// Escape when press is -1.
+MessageBoxSeen AnswerMessageBox(const std::function<void()>& open, int press);
 
 // A top-level window as the window system shows it.
 struct WindowFrame {

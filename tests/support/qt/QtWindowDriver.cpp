@@ -9,10 +9,16 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace testing_support {
 namespace {
@@ -75,6 +81,28 @@ bool IsOnScreen(const TControl& window) {
 void LeftClick(const TControl& control, TPoint at) {
     auto [widget, point] = MouseTarget(control, at);
     QTest::mouseClick(widget, Qt::LeftButton, {}, point);
+}
+
+Qt::MouseButton QtButton(platform::ui::TMouseButton button) {
+    switch (button) {
+    case platform::ui::TMouseButton::mbRight:
+        return Qt::RightButton;
+    case platform::ui::TMouseButton::mbMiddle:
+        return Qt::MiddleButton;
+    case platform::ui::TMouseButton::mbLeft:
+        break;
+    }
+    return Qt::LeftButton;
+}
+
+void MousePress(const TControl& control, TPoint at, platform::ui::TMouseButton button) {
+    auto [widget, point] = MouseTarget(control, at);
+    QTest::mousePress(widget, QtButton(button), {}, point);
+}
+
+void MouseRelease(const TControl& control, TPoint at, platform::ui::TMouseButton button) {
+    auto [widget, point] = MouseTarget(control, at);
+    QTest::mouseRelease(widget, QtButton(button), {}, point);
 }
 
 void DoubleClick(const TControl& control, TPoint at) {
@@ -144,6 +172,36 @@ std::vector<std::string> PopupMenuAt(const TControl& control, TPoint at, int pic
         QTest::keyClick(menu, Qt::Key_Escape);
     }
     return texts;
+}
+
+MessageBoxSeen AnswerMessageBox(const std::function<void()>& open, int press) {
+    auto seen = std::make_shared<MessageBoxSeen>();
+    QTimer watch; // runs inside the box's own event loop
+    QObject::connect(&watch, &QTimer::timeout, [seen, press, &watch] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        watch.stop();
+        seen->shown = true;
+        seen->title = box->windowTitle().toStdString();
+        seen->text = box->text().toStdString();
+        auto buttons = box->buttons();
+        std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+        for (auto* button : buttons) {
+            seen->buttons.push_back(button->text().toStdString());
+        }
+        QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        seen->centred = (box->frameGeometry().center() - screen.center()).manhattanLength() <= 2;
+        if (press >= 0 && press < buttons.size()) {
+            QTest::mouseClick(buttons.at(press), Qt::LeftButton);
+        } else {
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+    });
+    watch.start(20);
+    open();
+    return *seen;
 }
 
 WindowFrame FrameOf(const TControl& window) {

@@ -7,6 +7,7 @@
 #include "support/BmpFile.h"
 #include "support/WindowDriver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -118,6 +119,87 @@ void CALLBACK AnswerMenu(HWND, UINT, UINT_PTR timer, DWORD) {
     }
 }
 
+// The message box the program shows: read and answered from inside its modal loop.
+struct BoxWatch {
+    int press = -1;
+    MessageBoxSeen seen;
+};
+BoxWatch* boxWatching = nullptr;
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::strcmp(name, "#32770") == 0 && IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::string TextOf(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return platform::ui::win32::Narrow(text);
+}
+
+struct ButtonAt {
+    int left = 0;
+    HWND window = nullptr;
+};
+
+BOOL CALLBACK CollectButton(HWND window, LPARAM list) {
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpiA(name, "Button") == 0 && IsWindowVisible(window)) {
+        RECT r{};
+        GetWindowRect(window, &r);
+        reinterpret_cast<std::vector<ButtonAt>*>(list)->push_back({r.left, window});
+    }
+    return TRUE;
+}
+
+void CALLBACK AnswerBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&box));
+    if (box == nullptr || boxWatching == nullptr || boxWatching->seen.shown) {
+        return;
+    }
+    KillTimer(nullptr, timer);
+    MessageBoxSeen& seen = boxWatching->seen;
+    seen.shown = true;
+    seen.title = TextOf(box);
+    seen.text = TextOf(GetDlgItem(box, 0xFFFF)); // the box's text is its static control
+    std::vector<ButtonAt> buttons;
+    EnumChildWindows(box, CollectButton, reinterpret_cast<LPARAM>(&buttons));
+    std::sort(buttons.begin(), buttons.end(),
+              [](const ButtonAt& a, const ButtonAt& b) { return a.left < b.left; });
+    for (const ButtonAt& button : buttons) {
+        seen.buttons.push_back(TextOf(button.window));
+    }
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    seen.centred = std::abs((frame.left + frame.right) - (work.left + work.right)) / 2 +
+                       std::abs((frame.top + frame.bottom) - (work.top + work.bottom)) / 2 <=
+                   2;
+    int press = boxWatching->press;
+    if (press >= 0 && press < static_cast<int>(buttons.size())) {
+        HWND button = buttons[static_cast<std::size_t>(press)].window;
+        RECT r{};
+        GetClientRect(button, &r);
+        POINT middle{r.right / 2, r.bottom / 2};
+        PointerTo(button, middle);
+        PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, At(middle));
+        PostMessageA(button, WM_LBUTTONUP, 0, At(middle));
+    } else {
+        HWND focus = GetFocus();
+        PostMessageA(focus != nullptr ? focus : box, WM_KEYDOWN, VK_ESCAPE,
+                     KeyData(VK_ESCAPE, false));
+    }
+}
+
 // The area of the window that shows a control, in the window's client coordinates.
 std::pair<HWND, RECT> ShownArea(const TControl& control) {
     auto [window, origin] = Target(control, {0, 0});
@@ -186,6 +268,34 @@ void LeftClick(const TControl& control, TPoint at) {
     ProcessEvents();
 }
 
+void MousePress(const TControl& control, TPoint at, platform::ui::TMouseButton button) {
+    auto [window, point] = Target(control, at);
+    PointerTo(window, point);
+    PostMessageA(window, WM_MOUSEMOVE, 0, At(point));
+    switch (button) {
+    case platform::ui::TMouseButton::mbLeft:
+        PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, At(point));
+        break;
+    case platform::ui::TMouseButton::mbRight:
+        PostMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, At(point));
+        break;
+    case platform::ui::TMouseButton::mbMiddle:
+        PostMessageA(window, WM_MBUTTONDOWN, MK_MBUTTON, At(point));
+        break;
+    }
+    ProcessEvents();
+}
+
+void MouseRelease(const TControl& control, TPoint at, platform::ui::TMouseButton button) {
+    auto [window, point] = Target(control, at);
+    PointerTo(window, point);
+    UINT message = button == platform::ui::TMouseButton::mbLeft    ? WM_LBUTTONUP
+                   : button == platform::ui::TMouseButton::mbRight ? WM_RBUTTONUP
+                                                                   : WM_MBUTTONUP;
+    PostMessageA(window, message, 0, At(point));
+    ProcessEvents();
+}
+
 void DoubleClick(const TControl& control, TPoint at) {
     auto [window, point] = Target(control, at);
     PointerTo(window, point);
@@ -246,11 +356,8 @@ void PasteText(const TControl& edit, const std::string& text) {
 }
 
 TPoint CheckBoxPoint(const TCheckListBox& list, int index) {
-    RECT row{};
-    SendMessageA(Window(list), LB_GETITEMRECT, static_cast<WPARAM>(index),
-                 reinterpret_cast<LPARAM>(&row));
-    int height = row.bottom - row.top;
-    return {row.left + height / 2, row.top + height / 2};
+    platform::ui::TRect box = platform::ui::win32::CheckBoxRect(list, index);
+    return {(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2};
 }
 
 TPoint TextPoint(const TCheckListBox& list, int index) {
@@ -276,6 +383,17 @@ std::vector<std::string> PopupMenuAt(const TControl& control, TPoint at, int pic
     ProcessEvents();
     watching = nullptr;
     return watch.texts;
+}
+
+MessageBoxSeen AnswerMessageBox(const std::function<void()>& open, int press) {
+    BoxWatch watch;
+    watch.press = press;
+    boxWatching = &watch;
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, AnswerBox);
+    open();
+    KillTimer(nullptr, timer);
+    boxWatching = nullptr;
+    return watch.seen;
 }
 
 WindowFrame FrameOf(const TControl& window) {
