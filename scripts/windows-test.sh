@@ -7,7 +7,22 @@
 #
 # The wineserver is started before CTest and stopped after it: started inside CTest, Wine's
 # helpers would keep CTest's output pipe open after each test.
+#
+# The window's tests show it: everything runs on a display of its own (Xvfb, 24-bit colour so
+# that the pixels are the colours drawn), made here and gone when the tests end. Wine's desktop
+# joins the display that its first program finds, so the prefix and the wineserver are made
+# on it too. VANTOREL_SCREENSHOTS, a host folder, becomes the machine's drive S:, where the
+# screenshot test saves its pictures.
 set -euo pipefail
+
+if [ -z "${VANTOREL_ON_TEST_DISPLAY:-}" ]; then
+    export VANTOREL_ON_TEST_DISPLAY=1
+    if [ -n "${VANTOREL_SCREENSHOTS:-}" ]; then
+        VANTOREL_SCREENSHOTS=$(realpath -m "$VANTOREL_SCREENSHOTS")
+        export VANTOREL_SCREENSHOTS
+    fi
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$(realpath "$0")" "$@"
+fi
 cd "$(dirname "$0")/.."
 
 export WINEPREFIX=$PWD/build/windows/wineprefix
@@ -16,7 +31,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mark=$WINEPREFIX/drive_c/vantorel-test-machine
 # Bumped whenever the making below changes, so that an older test machine is made anew.
-recipe=3
+recipe=4
 
 if [ "$(cat "$mark" 2>/dev/null)" != "$recipe" ]; then
     echo "Making the Wine prefix the Windows tests run in"
@@ -33,12 +48,27 @@ if [ "$(cat "$mark" 2>/dev/null)" != "$recipe" ]; then
     # Drive T: (below) is a CD-ROM to the machine, so that no search of the fixed drives
     # walks it.
     wine reg add 'HKLM\Software\Wine\Drives' /v t: /t REG_SZ /d cdrom /f /reg:64 >/dev/null 2>&1
+    wine reg add 'HKLM\Software\Wine\Drives' /v s: /t REG_SZ /d cdrom /f /reg:64 >/dev/null 2>&1
+    # The window's face and the caption buttons' glyphs, which Windows has and a fresh prefix
+    # lacks: without them text falls back to another face.
+    cp /usr/share/wine/fonts/sserife.fon /usr/share/wine/fonts/marlett.ttf \
+        "$WINEPREFIX/drive_c/windows/Fonts/"
+    # No window manager runs on the test display: an unmanaged window closes at once, where a
+    # managed one waits two seconds for a manager.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     wineserver -w
     echo "$recipe" >"$mark"
 fi
 # The tests' own folder is drive T:, so that a test finds the programs built beside it: Wine
 # gives a program outside every drive no path it can use.
 ln -sfn "$PWD/build/windows/tests" "$WINEPREFIX/dosdevices/t:"
+if [ -n "${VANTOREL_SCREENSHOTS:-}" ]; then
+    mkdir -p "$VANTOREL_SCREENSHOTS"
+    ln -sfn "$VANTOREL_SCREENSHOTS" "$WINEPREFIX/dosdevices/s:"
+    export VANTOREL_SCREENSHOTS='S:\'
+else
+    rm -f "$WINEPREFIX/dosdevices/s:"
+fi
 
 wineserver -p
 wine cmd /c exit >/dev/null 2>&1

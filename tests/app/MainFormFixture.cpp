@@ -5,37 +5,20 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Shell.h"
-#include "platform/ui/qt/CheckListWidget.h"
-#include "platform/ui/qt/QtBackend.h"
+#include "support/WindowDriver.h"
 
-#include <QApplication>
-#include <QTest>
-#include <QWindow>
+#include <algorithm>
 #include <cstring>
 
 using namespace platform::ui;
 
 namespace testing_support {
 
-QWidget* W(const TControl* control) {
-    return platform::ui::qt::WidgetOf(*control);
-}
-
-namespace {
-
-platform::ui::qt::CheckListWidget& List(TMainForm& form) {
-    return *dynamic_cast<platform::ui::qt::CheckListWidget*>(W(form.ServerList));
-}
-
-} // namespace
-
 MainFormFixture::MainFormFixture() : services_(FixtureServices()) {
     CloseServerFile();
     ServerFile = TServerFile{};
     ServerData = TServerData{};
-    WriteScript(prefix_.Dir() / "fake-wine",
-                "echo \"$@\" >> '" + (prefix_.Dir() / "wine.log").string() + "'\n");
-    setenv("WINE", (prefix_.Dir() / "fake-wine").c_str(), 1);
+    PrepareMachine();
     platform::ui::SetApplicationTitle("Vantorel");
 }
 
@@ -62,7 +45,7 @@ platform::ui::Services MainFormFixture::FixtureServices() {
 
 void MainFormFixture::Start() {
     form_ = OpenMainForm();
-    if (!QTest::qWaitForWindowExposed(W(form_.get()))) {
+    if (!WaitShown(*form_)) {
         Errors.push_back("the window was never shown");
     }
 }
@@ -74,45 +57,20 @@ TServerData MainFormFixture::OnDisk() const {
     return record;
 }
 
-std::string MainFormFixture::SettingOnDisk() const {
-    std::string text = ReadFile(prefix_.SystemReg());
-    auto at = text.find("\"Server List\"=\"");
-    if (at == std::string::npos) {
-        return "<none>";
-    }
-    at += 15;
-    return text.substr(at, text.find('"', at) - at);
-}
-
 void MainFormFixture::ClickCheckBox(int index) {
-    auto& list = List(*form_);
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.CheckRect(index).center());
+    LeftClick(*form_->ServerList, CheckBoxPoint(*form_->ServerList, index));
 }
 
 void MainFormFixture::ClickText(int index) {
-    auto& list = List(*form_);
-    QRect row = list.visualItemRect(list.item(index));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                      QPoint(row.right() - 20, row.center().y()));
+    LeftClick(*form_->ServerList, TextPoint(*form_->ServerList, index));
 }
 
 void MainFormFixture::DoubleClick(int index) {
-    auto& list = List(*form_);
-    QRect row = list.visualItemRect(list.item(index));
-    QPoint at(row.right() - 20, row.center().y());
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, at);
+    testing_support::DoubleClick(*form_->ServerList, TextPoint(*form_->ServerList, index));
 }
 
 void MainFormFixture::Click(TControl* control) {
-    control->Click();
-}
-
-void MainFormFixture::RightClickAt(TControl* control, QPoint at) {
-    QWidget* window = W(form_.get());
-    QPoint inWindow = W(control)->mapTo(window, at);
-    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, inWindow);
+    LeftClick(*control, {control->Width() / 2, control->Height() / 2});
 }
 
 std::vector<int> MainFormFixture::CheckedItems() const {

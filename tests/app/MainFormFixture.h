@@ -7,17 +7,18 @@
 #include "platform/ui/Services.h"
 #include "support/TempPrefix.h"
 
-#include <QPoint>
-#include <QWidget>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace testing_support {
 
-// The real window on a temporary prefix, with a fake wine, dialogs answered from a queue,
-// the error box and the "open" service recorded instead of shown or run.
+// The real window on the test machine (a temporary prefix with a wine that writes down what
+// it was asked on Linux, the test machine's own C: on Windows), dialogs answered from a
+// queue, the error box and the "open" service recorded instead of shown or run. The user's
+// input goes through the backend's driver (support/WindowDriver.h).
 class MainFormFixture {
 public:
     MainFormFixture();
@@ -31,16 +32,24 @@ public:
 
     // What the next run would load.
     TServerData OnDisk() const;
-    // The game's setting as the registry file holds it.
+    // The game's setting as the machine holds it; "<none>" when it has none.
     std::string SettingOnDisk() const;
+    // Whether the game's key is there, with or without the setting.
+    bool SettingKeyExists() const;
+    // A setting of a type the game does not read (a number).
+    void StoreSettingOfTheWrongType();
 
-    // The list through Qt's mouse and keyboard, as the user works it.
+    // Puts the stand-in for the game at a DOS path: a program that tells when it was started.
+    void PutGame(const std::filesystem::path& dosPath);
+    // The DOS paths of the programs started so far, a line each; empty while none was.
+    std::string Started() const;
+
+    // The list as the user works it with the mouse and the keyboard.
     void ClickCheckBox(int index);
     void ClickText(int index);
     void DoubleClick(int index);
-    // A press of a label-button, through the component interface.
+    // A left click in the middle of a control, as on a label-button.
     void Click(platform::ui::TControl* control);
-    void RightClickAt(platform::ui::TControl* control, QPoint at);
 
     std::vector<int> CheckedItems() const;
     int SelectedItem() const;
@@ -53,13 +62,13 @@ public:
 
 private:
     platform::ui::Services FixtureServices();
+    // The platform's part: what the game's start goes to.
+    void PrepareMachine();
 
     TempPrefix prefix_;
     platform::ui::ScopedServices services_;
     std::unique_ptr<TMainForm> form_;
+    std::vector<std::filesystem::path> games_; // the stand-ins put, by DOS path
 };
-
-// The Qt widget behind a control.
-QWidget* W(const platform::ui::TControl* control);
 
 } // namespace testing_support

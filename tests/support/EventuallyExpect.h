@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QTest>
+#include "support/WindowDriver.h"
+
 #include <gtest/gtest.h>
 
-// Waits, taking events, for what the window does in its own time. QTest's QTRY_* report a
-// timeout to QTest, which gtest never hears of: the test would end quietly and pass.
+// Waits, taking events, for what the window does in its own time, then checks it where gtest
+// sees the result (QTest's QTRY_* report a timeout to QTest only: the test would pass).
 #define EXPECT_EVENTUALLY_EQ(actual, expected)                                                     \
     do {                                                                                           \
-        (void)QTest::qWaitFor([&] { return (actual) == (expected); });                             \
+        (void)testing_support::WaitUntil([&] { return (actual) == (expected); });                  \
         EXPECT_EQ(actual, expected);                                                               \
     } while (0)
 
 #define EXPECT_EVENTUALLY_TRUE(condition)                                                          \
-    EXPECT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(condition); })) << #condition
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return static_cast<bool>(condition); }))          \
+        << #condition

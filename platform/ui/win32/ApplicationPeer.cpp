@@ -7,9 +7,8 @@
 
 #include <commctrl.h>
 #include <exception>
-#include <vector>
 
-// The message loop, the calls posted to it, and the keyboard's way between the controls.
+// The message loop and the calls posted to it.
 namespace platform::ui::win32 {
 namespace {
 
@@ -51,58 +50,6 @@ HWND CallWindow() {
     return window;
 }
 
-// The windowed controls Tab reaches, in the order they were made, as the other platform
-// walks them.
-void CollectTabStops(const TWinControl& parent, std::vector<HWND>& stops) {
-    for (TControl* child : parent.Controls()) {
-        auto* windowed = dynamic_cast<TWinControl*>(child);
-        if (windowed == nullptr) {
-            continue;
-        }
-        HWND window = WindowOf(*windowed);
-        if (window == nullptr || !IsWindowVisible(window) || !IsWindowEnabled(window)) {
-            continue;
-        }
-        if (windowed->TabStop()) {
-            stops.push_back(window);
-        }
-        CollectTabStops(*windowed, stops);
-    }
-}
-
-// Tab and Shift+Tab between the controls of the window the key was pressed in.
-bool MoveFocus(const MSG& message) {
-    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) {
-        return false;
-    }
-    HWND root = GetAncestor(message.hwnd, GA_ROOT);
-    auto* form = dynamic_cast<TWinControl*>(ControlOf(root));
-    if (form == nullptr) {
-        return false;
-    }
-    std::vector<HWND> stops;
-    CollectTabStops(*form, stops);
-    if (stops.empty()) {
-        return true;
-    }
-    bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    HWND focused = GetFocus();
-    std::size_t at = stops.size();
-    for (std::size_t k = 0; k < stops.size(); ++k) {
-        if (stops[k] == focused || IsChild(stops[k], focused)) {
-            at = k;
-        }
-    }
-    std::size_t next = at == stops.size() ? (back ? stops.size() - 1 : 0)
-                       : back             ? (at + stops.size() - 1) % stops.size()
-                                          : (at + 1) % stops.size();
-    SetFocus(stops[next]);
-    if (GetWindowLongW(stops[next], GWL_STYLE) & ES_AUTOHSCROLL) {
-        SendMessageW(stops[next], EM_SETSEL, 0, -1);
-    }
-    return true;
-}
-
 class ApplicationPeer : public TApplicationPeer {
 public:
     void Initialize() override {
@@ -124,9 +71,6 @@ public:
             }
             if (got == -1) {
                 break;
-            }
-            if (MoveFocus(message)) {
-                continue;
             }
             TranslateMessage(&message);
             DispatchMessageW(&message);

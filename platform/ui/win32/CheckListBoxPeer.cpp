@@ -11,10 +11,13 @@
 namespace platform::ui::win32 {
 namespace {
 
+// Rows 13 pixels high; in each, a 12-pixel box four pixels in, the text from 22 pixels and
+// the selection from 19, as on the other platform.
 constexpr int kItemHeight = 13;
-constexpr int kCheckLeft = 1;
-constexpr int kCheckSize = 13;
-constexpr int kTextGap = 4;
+constexpr int kCheckLeft = 4;
+constexpr int kCheckSize = 12;
+constexpr int kHighlightLeft = 19;
+constexpr int kTextLeft = 22;
 
 class CheckListBoxPeer : public Peer<TCheckListBoxPeer> {
 public:
@@ -62,6 +65,14 @@ public:
                      reinterpret_cast<LPARAM>(text.data()));
         text.resize(static_cast<std::size_t>(length));
         return Narrow(text);
+    }
+
+    // The check box of a row, in the list's client coordinates.
+    RECT CheckRect(int index) const {
+        RECT row{};
+        SendMessageW(Handle(), LB_GETITEMRECT, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(&row));
+        return CheckRect(row);
     }
 
     bool Reflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
@@ -146,15 +157,12 @@ private:
     }
 
     bool InCheckBox(int index, int x, int y) const {
-        RECT row{};
-        SendMessageW(Handle(), LB_GETITEMRECT, static_cast<WPARAM>(index),
-                     reinterpret_cast<LPARAM>(&row));
-        RECT box = CheckRect(row);
+        RECT box = CheckRect(index);
         return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
     }
 
     static RECT CheckRect(const RECT& row) {
-        int top = row.top + (row.bottom - row.top - kCheckSize) / 2;
+        int top = row.top + 1;
         return {row.left + kCheckLeft, top, row.left + kCheckLeft + kCheckSize, top + kCheckSize};
     }
 
@@ -171,26 +179,22 @@ private:
         Tell([this](TControl&) { list_.ClickCheck(); });
     }
 
-    // The box as the platform's classic check box: a sunken frame around the field in the
-    // list's own colours, the mark in the text colour.
+    // The box as the other platform's list draws it, so that both windows look alike: a
+    // one-pixel frame and the tick in the text colour, the field in the list's colour.
     void DrawCheck(HDC dc, const RECT& box, bool checked) {
-        RECT frame = box;
-        DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-        HBRUSH field = CreateSolidBrush(ToColorRef(Control().Color()));
-        FillRect(dc, &frame, field);
-        DeleteObject(field);
+        COLORREF ink = ToColorRef(Control().FontColor());
+        HBRUSH frame = CreateSolidBrush(ink);
+        FrameRect(dc, &box, frame);
+        DeleteObject(frame);
         if (!checked) {
             return;
         }
-        // The mark: a tick three pixels thick, seven wide, in the field's middle.
-        COLORREF ink = ToColorRef(Control().FontColor());
-        int left = frame.left + 1;
-        int top = frame.top + 2;
-        for (int step = 0; step < 7; ++step) {
-            int y = step < 3 ? top + 2 + step : top + 4 - (step - 2) + 2 - 2;
-            y = step < 3 ? top + 2 + step : top + 4 - (step - 2);
-            for (int k = 0; k < 3; ++k) {
-                SetPixel(dc, left + step, y + k, ink);
+        // Each column of the tick: its first row in the box, three rows long (the first two).
+        constexpr int kTickTop[] = {5, 5, 6, 7, 6, 5, 4, 3};
+        for (int column = 0; column < 8; ++column) {
+            int length = column == 0 ? 2 : 3;
+            for (int k = 0; k < length; ++k) {
+                SetPixel(dc, box.left + 2 + column, box.top + kTickTop[column] + k, ink);
             }
         }
     }
@@ -207,26 +211,22 @@ private:
         DeleteObject(back);
         DrawCheck(dc, CheckRect(item.rcItem), Checked(index));
 
-        RECT text = item.rcItem;
-        text.left += kCheckLeft + kCheckSize + kTextGap - 2;
-        std::wstring shown = Widen(ItemText(index));
-        SIZE extent{};
-        HGDIOBJ oldFont = SelectObject(dc, FontHandle(Control().Font()));
-        GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
-        RECT mark{text.left, text.top, std::min<LONG>(text.left + extent.cx + 4, text.right),
-                  text.bottom};
+        // The selection covers the text's part of the row, to its right end.
+        RECT mark = item.rcItem;
+        mark.left += kHighlightLeft;
         if (selected) {
             FillRect(dc, &mark, GetSysColorBrush(COLOR_HIGHLIGHT));
         }
+        std::wstring shown = Widen(ItemText(index));
+        HGDIOBJ oldFont = SelectObject(dc, FontHandle(Control().Font()));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                                   : ToColorRef(Control().FontColor()));
-        RECT inner = mark;
-        inner.left += 2;
-        inner.right = text.right;
-        DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &inner,
+        RECT text = item.rcItem;
+        text.left += kTextLeft;
+        DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &text,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
-        if ((item.itemState & ODS_FOCUS) != 0) {
+        if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) {
             DrawFocusRect(dc, &mark);
         }
         SelectObject(dc, oldFont);
@@ -236,6 +236,16 @@ private:
 };
 
 } // namespace
+
+TRect CheckBoxRect(const TCheckListBox& list, int index) {
+    auto* peer = dynamic_cast<const CheckListBoxPeer*>(list.Peer());
+    if (peer == nullptr) {
+        return {};
+    }
+    RECT box = peer->CheckRect(index);
+    return {box.left, box.top, box.right, box.bottom};
+}
+
 } // namespace platform::ui::win32
 
 namespace platform::ui::backend {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/ui/CheckListBox.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Font.h"
@@ -30,6 +31,10 @@ std::string Narrow(const std::wstring& text);
 HWND WindowOf(const TControl& control);
 // The control behind a window of this backend; null for any other window.
 TControl* ControlOf(HWND window);
+
+// The check box of a check list's row, in the list window's client coordinates: the list's
+// hit test, and where tests click.
+TRect CheckBoxRect(const TCheckListBox& list, int index);
 
 // The client area of the control's window as the screen shows it, in pf32bit; an empty bitmap
 // when the control has no window.

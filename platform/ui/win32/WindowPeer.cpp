@@ -4,7 +4,6 @@
 #include "platform/Result.h"
 #include "platform/ui/Screen.h"
 
-#include <commctrl.h>
 #include <exception>
 #include <windowsx.h>
 
@@ -17,6 +16,8 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
         SetPropW(window, kPeerProperty, create->lpCreateParams);
+        // The messages of the creation already come here, before CreateWindowEx returns.
+        static_cast<WindowPeer*>(create->lpCreateParams)->window_ = window;
     }
     if (WindowPeer* peer = WindowPeer::Of(window)) {
         return peer->Dispatch(message, wParam, lParam);
@@ -24,13 +25,12 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                              DWORD_PTR data) {
-    auto* peer = reinterpret_cast<WindowPeer*>(data);
-    if (peer != nullptr && peer->window_ == window) {
+// A system class's window, subclassed: its messages come here before its own procedure.
+LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (WindowPeer* peer = WindowPeer::Of(window)) {
         return peer->Dispatch(message, wParam, lParam);
     }
-    return DefSubclassProc(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 namespace {
@@ -61,8 +61,8 @@ WindowPeer* WindowPeer::Of(HWND window) {
 WindowPeer::~WindowPeer() {
     control_ = nullptr; // what the window still reports while it goes is for nobody
     if (window_ != nullptr) {
-        if (subclassed_) {
-            RemoveWindowSubclass(window_, SubclassProc, 1);
+        if (classProc_ != nullptr) {
+            SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(classProc_));
         }
         RemovePropW(window_, kPeerProperty);
         DestroyWindow(window_);
@@ -87,8 +87,8 @@ void WindowPeer::Create(const wchar_t* className, DWORD style, DWORD exStyle) {
                                   instance, nullptr);
         if (window_ != nullptr) {
             SetPropW(window_, kPeerProperty, this);
-            SetWindowSubclass(window_, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
-            subclassed_ = true;
+            classProc_ = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
         }
     }
     if (window_ == nullptr) {
@@ -101,8 +101,8 @@ void WindowPeer::Create(const wchar_t* className, DWORD style, DWORD exStyle) {
 }
 
 LRESULT WindowPeer::Default(UINT message, WPARAM wParam, LPARAM lParam) {
-    return subclassed_ ? DefSubclassProc(window_, message, wParam, lParam)
-                       : DefWindowProcW(window_, message, wParam, lParam);
+    return classProc_ != nullptr ? CallWindowProcW(classProc_, window_, message, wParam, lParam)
+                                 : DefWindowProcW(window_, message, wParam, lParam);
 }
 
 LRESULT WindowPeer::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
@@ -143,6 +143,18 @@ bool WindowPeer::Shared(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& res
         Tell([](TControl& c) { c.MouseLeave(); });
         result = Default(message, wParam, lParam);
         return true;
+    case WM_KEYDOWN:
+        if (wParam == VK_TAB && MoveFocus(window_, (GetKeyState(VK_SHIFT) & 0x8000) != 0)) {
+            result = 0;
+            return true;
+        }
+        return false;
+    case WM_CHAR:
+        if (wParam == L'\t') {
+            result = 0; // the key moved the focus
+            return true;
+        }
+        return false;
     case WM_CONTEXTMENU: {
         POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (lParam == -1) { // from the keyboard: at the window's top left corner
@@ -188,7 +200,13 @@ bool WindowPeer::Shared(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& res
             return child->Reflected(message, wParam, lParam, result);
         }
         return false;
+    case WM_MEASUREITEM:
+    case WM_MENUCHAR:
+        return MenuMessage(message, wParam, lParam, result);
     case WM_DRAWITEM:
+        if (reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->CtlType == ODT_MENU) {
+            return MenuMessage(message, wParam, lParam, result);
+        }
         if (WindowPeer* child = Of(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem)) {
             return child->Reflected(message, wParam, lParam, result);
         }
@@ -239,10 +257,11 @@ void WindowPeer::Apply(TProperty what) {
         break;
     case TProperty::Caption:
     case TProperty::AccessibleName: {
-        // What a screen reader reads of a window it knows nothing else of.
+        // What a screen reader reads of a window it knows nothing else of; a system class's
+        // text is its content (an edit box's), never a name.
         const std::string& name =
             owner_.AccessibleName().empty() ? owner_.Caption() : owner_.AccessibleName();
-        if (GetWindowLongW(window_, GWL_STYLE) & WS_CHILD) {
+        if (classProc_ == nullptr && (GetWindowLongW(window_, GWL_STYLE) & WS_CHILD) != 0) {
             SetWindowTextW(window_, Widen(name).c_str());
         }
         InvalidateRect(window_, nullptr, TRUE);

@@ -60,13 +60,13 @@ protected:
     HBRUSH BackgroundBrush();
 
 private:
-    friend LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    friend LRESULT CALLBACK ControlWindowProc(HWND, UINT, WPARAM, LPARAM);
     bool Shared(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     TControl& owner_;
     TControl* control_;
     HWND window_ = nullptr;
-    bool subclassed_ = false;
+    WNDPROC classProc_ = nullptr; // a system class's own procedure, once subclassed
     bool hovering_ = false;
     HBRUSH brush_ = nullptr;
     COLORREF brushColor_ = 0;
@@ -92,6 +92,15 @@ public:
 // A top-level window was closed by the user or the program: the message loop ends when no
 // window of the program is left on the screen, as the other platform's does.
 void WindowClosed();
+
+// Tab and Shift+Tab: the focus moves from the window to the next (or the one before) of its
+// form's windowed controls that Tab reaches, in the order they were made. Returns whether the
+// window belongs to a form of this backend.
+bool MoveFocus(HWND from, bool back);
+
+// The backend's popup menu entries, measured, drawn and reached by their access keys through
+// the window that shows the menu; true when the message was about one of them.
+bool MenuMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 // The window a control of this parent goes into; null for a window of its own.
 HWND ParentWindowOf(const TControl& control);

@@ -81,6 +81,23 @@ protected:
             FillRect(reinterpret_cast<HDC>(wParam), &client, BackgroundBrush());
             return 1;
         }
+        case WM_ACTIVATE:
+            // The focus goes back where it was when the window was left, else to the first
+            // control Tab reaches, as on the other platform.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focused = GetFocus();
+                lastFocus_ = focused != nullptr && IsChild(Handle(), focused) ? focused : nullptr;
+                return Default(message, wParam, lParam);
+            }
+            if (HIWORD(wParam) == 0) { // not minimised
+                if (lastFocus_ != nullptr && IsChild(Handle(), lastFocus_) &&
+                    IsWindowVisible(lastFocus_)) {
+                    SetFocus(lastFocus_);
+                } else {
+                    MoveFocus(Handle(), false);
+                }
+            }
+            return 0;
         default:
             return Default(message, wParam, lParam);
         }
@@ -189,6 +206,7 @@ private:
 
     TForm& form_;
     HICON icon_ = nullptr;
+    HWND lastFocus_ = nullptr;
     bool placed_ = false;
 };
 
