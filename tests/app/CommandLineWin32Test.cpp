@@ -155,6 +155,37 @@ TEST(CommandLineWin32Test, ListAndChooseWorkOnTheMachineAndTheGameSeesTheChoice)
     EXPECT_EQ(json.Out.find("\"prefix\""), std::string::npos) << json.Out;
 }
 
+// The list is the window's at start: the current entry is the one whose addresses the game's
+// setting holds, read as the game reads it; a data file that cannot be read is an error
+// with Windows' reason.
+TEST(CommandLineWin32Test, ListFindsTheCurrentEntryFromTheGamesSettingAndOnlyReads) {
+    TempPrefix machine;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Battle.net\\Configuration", 0, nullptr,
+                              0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::string gx = defaults::GXIPs;
+    RegSetValueExA(key, "Server List", 0, REG_SZ, reinterpret_cast<const BYTE*>(gx.c_str()),
+                   static_cast<DWORD>(gx.size() + 1));
+    RegCloseKey(key);
+    Ran listed = Vantorel({L"--list"});
+    EXPECT_EQ(listed.Status, 0u) << listed.Err;
+    EXPECT_NE(listed.Out.find("\n* GX\t100.100.100.100\n"), std::string::npos) << listed.Out;
+    EXPECT_EQ(listed.Out.find("* Battle.net"), std::string::npos) << listed.Out;
+    EXPECT_FALSE(fs::exists(machine.DataFile()));
+    EXPECT_EQ(SettingTheGameSees(), gx);
+
+    fs::create_directories(machine.DataFile()); // a folder where the file belongs
+    Ran unreadable = Vantorel({L"--list"});
+    EXPECT_EQ(unreadable.Status, 1u);
+    EXPECT_EQ(unreadable.Out, "");
+    const std::string start =
+        "Cannot open file C:\\WINDOWS\\Vantorel.dat: open C:\\WINDOWS\\Vantorel.dat: ";
+    EXPECT_EQ(unreadable.Err.rfind(start, 0), 0u) << unreadable.Err;
+    EXPECT_GT(unreadable.Err.size(), start.size() + 1) << unreadable.Err; // Windows' words
+    fs::remove(machine.DataFile());
+}
+
 // The words reach the program as typed, whatever the system's code page: a name of the
 // catalogue's Windows-1252 is matched exactly and printed as UTF-8.
 TEST(CommandLineWin32Test, ANameOutsideAsciiChoosesItsEntry) {
