@@ -3,8 +3,8 @@
 # Makes the release zip of the Windows program, build/windows/Vantorel-<version>-win32.zip:
 # Vantorel.exe (stripped), README.txt and LICENSE.txt, with Windows' line ends, in a folder
 # Vantorel-<version>. Builds what it needs with the windows preset. Two runs of one commit
-# give the same bytes: every time in it is SOURCE_DATE_EPOCH (else the last commit's), the
-# names are in a fixed order, and the zip holds no owner or extra attributes.
+# give the same bytes: every time in it is the build's (SOURCE_DATE_EPOCH, else the last
+# commit's), the names are in a fixed order, and the zip holds no owner or extra attributes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +13,8 @@ cd "$(dirname "$0")/.."
 cmake --build build/windows --target vantorel
 
 version=$(sed -n 's/^project(Vantorel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+# The build's own time (cmake/Reproducible.cmake: SOURCE_DATE_EPOCH, else the last commit's).
+epoch=$(sed -n 's/^VANTOREL_SOURCE_DATE_EPOCH:INTERNAL=//p' build/windows/CMakeCache.txt)
 name=Vantorel-$version
 zip=$PWD/build/windows/$name-win32.zip
 stage=build/windows/release
