@@ -28,6 +28,8 @@ packages=(
     # The Windows build: the 32-bit mingw-w64 compiler and GoogleTest's sources (libjpeg-turbo
     # comes as Debian's source package, which dpkg-dev unpacks).
     g++-mingw-w64-i686 googletest
+    # The Windows release zip (scripts/windows-release.sh).
+    zip
 )
 
 missing=()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/win32/ParentConsole.h"
 
+#include "app/win32/StandardStream.h"
+
 #include <cstdio>
 #include <windows.h>
 
@@ -29,25 +31,21 @@ void ReopenOnConsole(DWORD which, std::FILE* stream) {
     HANDLE console =
         CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
-    if (console == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    SetStdHandle(which, console);
-    if (std::freopen("CONOUT$", "w", stream) != nullptr) {
-        std::setvbuf(stream, nullptr, _IONBF, 0);
+    if (console != INVALID_HANDLE_VALUE && !BindStandardStream(stream, which, console)) {
+        CloseHandle(console);
     }
 }
 
 } // namespace
 
-void UseParentConsole() {
+bool UseParentConsole() {
     if (FileOrPipe(GetStdHandle(STD_OUTPUT_HANDLE)) && FileOrPipe(GetStdHandle(STD_ERROR_HANDLE))) {
-        return;
+        return true;
     }
     // Refused as well when the process has a console already (Wine gives its windowed
     // programs their parent's): that one is used then.
     if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED) {
-        return;
+        return TypeOf(GetStdHandle(STD_ERROR_HANDLE)) != FILE_TYPE_UNKNOWN;
     }
     if (!Redirected(GetStdHandle(STD_OUTPUT_HANDLE))) {
         ReopenOnConsole(STD_OUTPUT_HANDLE, stdout);
@@ -55,4 +53,5 @@ void UseParentConsole() {
     if (!Redirected(GetStdHandle(STD_ERROR_HANDLE))) {
         ReopenOnConsole(STD_ERROR_HANDLE, stderr);
     }
+    return true;
 }

@@ -4,6 +4,7 @@
 // Vantorel.exe is a windowed program, which Windows starts without a console. For a command
 // it joins the console of the program that started it (cmd, PowerShell), so that what it
 // says appears there: each standard stream that is not redirected to a file, a pipe or a
-// device is reopened on that console. Started from Explorer, there is none, and nothing
-// changes.
-void UseParentConsole();
+// device is reopened on that console. Started from Explorer or a shortcut, there is none,
+// and nothing changes. Says whether standard error leads anywhere: a console, or what the
+// starting program gave.
+bool UseParentConsole();

@@ -2,13 +2,19 @@
 #include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "app/win32/ParentConsole.h"
+#include "app/win32/UnseenErrors.h"
 #include "platform/ui/Application.h"
 
 int main(int argc, char** argv) {
     CommandLine commandLine(ArgumentsOf(argc, argv));
     if (!commandLine.OpensWindow()) {
-        UseParentConsole();
-        return commandLine.Run();
+        if (UseParentConsole()) {
+            return commandLine.Run();
+        }
+        ScopedUnseenErrors errors;
+        int status = commandLine.Run();
+        errors.ShowIfFailed(status);
+        return status;
     }
     platform::ui::TApplication application(argc, argv);
     PrepareApplication();

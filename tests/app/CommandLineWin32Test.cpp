@@ -155,6 +155,37 @@ TEST(CommandLineWin32Test, ListAndChooseWorkOnTheMachineAndTheGameSeesTheChoice)
     EXPECT_EQ(json.Out.find("\"prefix\""), std::string::npos) << json.Out;
 }
 
+// The list is the window's at start: the current entry is the one whose addresses the game's
+// setting holds, read as the game reads it; a data file that cannot be read is an error
+// with Windows' reason.
+TEST(CommandLineWin32Test, ListFindsTheCurrentEntryFromTheGamesSettingAndOnlyReads) {
+    TempPrefix machine;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Battle.net\\Configuration", 0, nullptr,
+                              0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::string gx = defaults::GXIPs;
+    RegSetValueExA(key, "Server List", 0, REG_SZ, reinterpret_cast<const BYTE*>(gx.c_str()),
+                   static_cast<DWORD>(gx.size() + 1));
+    RegCloseKey(key);
+    Ran listed = Vantorel({L"--list"});
+    EXPECT_EQ(listed.Status, 0u) << listed.Err;
+    EXPECT_NE(listed.Out.find("\n* GX\t100.100.100.100\n"), std::string::npos) << listed.Out;
+    EXPECT_EQ(listed.Out.find("* Battle.net"), std::string::npos) << listed.Out;
+    EXPECT_FALSE(fs::exists(machine.DataFile()));
+    EXPECT_EQ(SettingTheGameSees(), gx);
+
+    fs::create_directories(machine.DataFile()); // a folder where the file belongs
+    Ran unreadable = Vantorel({L"--list"});
+    EXPECT_EQ(unreadable.Status, 1u);
+    EXPECT_EQ(unreadable.Out, "");
+    const std::string start =
+        "Cannot open file C:\\WINDOWS\\Vantorel.dat: open C:\\WINDOWS\\Vantorel.dat: ";
+    EXPECT_EQ(unreadable.Err.rfind(start, 0), 0u) << unreadable.Err;
+    EXPECT_GT(unreadable.Err.size(), start.size() + 1) << unreadable.Err; // Windows' words
+    fs::remove(machine.DataFile());
+}
+
 // The words reach the program as typed, whatever the system's code page: a name of the
 // catalogue's Windows-1252 is matched exactly and printed as UTF-8.
 TEST(CommandLineWin32Test, ANameOutsideAsciiChoosesItsEntry) {
@@ -249,6 +280,85 @@ TEST(CommandLineWin32Test, HelpNamesTheCommandsAndTheConsoleButNoWineOption) {
     Ran version = Vantorel({L"--version"});
     EXPECT_EQ(version.Status, 0u);
     EXPECT_EQ(version.Out, "Vantorel 1.0\n");
+}
+
+// Adds a static control's text, in UTF-8, to the string at into.
+BOOL CALLBACK AddStaticText(HWND child, LPARAM into) {
+    wchar_t name[32] = {};
+    GetClassNameW(child, name, 32);
+    wchar_t said[4096] = {};
+    int length = GetWindowTextW(child, said, 4096);
+    if (std::wstring(name) == L"Static" && length > 0) {
+        char utf8[16384] = {};
+        WideCharToMultiByte(CP_UTF8, 0, said, length, utf8, sizeof utf8 - 1, nullptr, nullptr);
+        *reinterpret_cast<std::string*>(into) += utf8;
+    }
+    return TRUE;
+}
+
+// The texts of a dialog box's static controls, its lines ended by line feeds alone.
+std::string BoxText(HWND box) {
+    std::string text;
+    EnumChildWindows(box, AddStaticText, reinterpret_cast<LPARAM>(&text));
+    std::erase(text, '\r');
+    return text;
+}
+
+// Runs Vantorel.exe as a shortcut or Explorer does, with no console anywhere and no standard
+// handles; each error box it shows is read and answered. Its exit status.
+DWORD RunWithoutConsole(const std::wstring& words, std::vector<std::string>& boxes) {
+    FreeConsole(); // this process's output goes to CTest's pipes, not to a console
+    std::wstring line = L"\"" + Beside(L"Vantorel.exe") + L"\" " + words;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    // Given outright: with none at all, Wine would hand on the Linux process's own.
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = INVALID_HANDLE_VALUE;
+    startup.hStdOutput = INVALID_HANDLE_VALUE;
+    startup.hStdError = INVALID_HANDLE_VALUE;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        ADD_FAILURE() << "Vantorel.exe did not start: " << GetLastError();
+        return 0xffffffff;
+    }
+    bool ended = false;
+    for (int i = 0; i < 600 && !ended; ++i) {
+        ended = WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0;
+        if (HWND box = FindWindowW(L"#32770", L"Vantorel"); box != nullptr && !ended) {
+            boxes.push_back(BoxText(box));
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            while (IsWindow(box) && WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
+            }
+        }
+    }
+    DWORD status = 0xffffffff;
+    if (!ended) {
+        ADD_FAILURE() << "Vantorel.exe did not end";
+        TerminateProcess(process.hProcess, status);
+    }
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return status;
+}
+
+// From a shortcut a command has nowhere to print: a failure is shown in an error box, a
+// success ends quietly.
+TEST(CommandLineWin32Test, StartedWithoutAConsoleAFailureIsShownInAnErrorBox) {
+    TempPrefix machine;
+    std::vector<std::string> boxes;
+    EXPECT_EQ(RunWithoutConsole(L"--choose Nope", boxes), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("There is no server named \"Nope\" in the catalogue of "
+                             "C:\\WINDOWS\\Vantorel.dat. Its servers are:\n",
+                             0),
+              0u)
+        << boxes[0];
+    boxes.clear();
+    EXPECT_EQ(RunWithoutConsole(L"--choose GX", boxes), 0u);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(SettingTheGameSees(), defaults::GXIPs);
 }
 
 } // namespace

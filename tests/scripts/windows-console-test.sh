@@ -8,11 +8,11 @@
 # tests' folder.
 set -euo pipefail
 
-# What the console shows, without the terminal's control sequences and carriage returns,
-# then the exit status.
+# What the console shows, without the terminal's control sequences (Wine moves the cursor
+# over a single space) and carriage returns, then the exit status.
 on_console() {
     script -qec "wine T:\\\\console_parent.exe T:\\\\Vantorel.exe $*; echo \"status=\$?\"" /dev/null |
-        sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g'
+        sed -e 's/\x1b\[1C/ /g' -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g'
 }
 
 fail=0
@@ -28,4 +28,10 @@ expect "$said" "status=0"
 said=$(on_console --prefixes)
 expect "$said" "Vantorel: --prefixes is about Wine prefixes"
 expect "$said" "status=2"
+# A reason the platform says on the C library's standard error reaches the console too.
+mkdir "$WINEPREFIX/drive_c/windows/Vantorel.dat"
+said=$(on_console --choose GX)
+rmdir "$WINEPREFIX/drive_c/windows/Vantorel.dat"
+expect "$said" "Vantorel: Cannot create file C:\WINDOWS\Vantorel.dat"
+expect "$said" "status=1"
 exit "$fail"
