@@ -45,13 +45,3 @@ TSetupNotice::TSetupNotice(const std::filesystem::path& prefix) {
     SetPosition(TPosition::poDesigned);
     SetBounds(left, top, clientWidth, clientHeight);
 }
-
-ScopedSetupNotice::ScopedSetupNotice()
-    : watcher_(platform::wine::SetUpWatcher{[this](const std::filesystem::path& prefix) {
-                                                notice_ = std::make_unique<TSetupNotice>(prefix);
-                                                notice_->Show();
-                                                KeepPainting();
-                                            },
-                                            KeepPainting, [this] { notice_.reset(); }}) {}
-
-ScopedSetupNotice::~ScopedSetupNotice() = default;

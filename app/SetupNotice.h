@@ -4,7 +4,6 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressBar.h"
-#include "platform/wine/SetUpWatch.h"
 
 #include <filesystem>
 #include <memory>
@@ -21,7 +20,8 @@ public:
 };
 
 // Shows the notice whenever Wine sets the prefix up during its lifetime, keeping it
-// painted while Wine works, and removes it when Wine is done.
+// painted while Wine works, and removes it when Wine is done. On Windows the machine is
+// always there, and it does nothing (SetupNoticeWatch.cpp, win32/SetupNoticeWatch.cpp).
 class ScopedSetupNotice {
 public:
     ScopedSetupNotice();
@@ -30,6 +30,6 @@ public:
     ScopedSetupNotice& operator=(const ScopedSetupNotice&) = delete;
 
 private:
-    std::unique_ptr<TSetupNotice> notice_;
-    platform::wine::ScopedSetUpWatcher watcher_;
+    struct Watch;
+    std::unique_ptr<Watch> watch_;
 };
