@@ -44,9 +44,9 @@ int main() {
     HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                              DEFAULT_PITCH, "MS Sans Serif");
-    HWND label = CreateWindowA("STATIC", "Current Server - Battle.net (Default)",
-                               WS_CHILD | WS_VISIBLE, 16, 92, 264, 15, window, nullptr, instance,
-                               nullptr);
+    HWND label =
+        CreateWindowA("STATIC", "Current Server - Battle.net (Default)", WS_CHILD | WS_VISIBLE, 16,
+                      92, 264, 15, window, nullptr, instance, nullptr);
     SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     ShowWindow(window, SW_SHOWNORMAL);
 
