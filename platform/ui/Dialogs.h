@@ -13,6 +13,9 @@ enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
 enum class TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel };
 enum class TModalResult { mrYes, mrNo, mrOK, mrCancel };
 
+// The dialog's caption for its kind, the same on every platform.
+const char* DialogCaption(TMsgDlgType type);
+
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type,
                         std::initializer_list<TMsgDlgBtn> buttons);
 

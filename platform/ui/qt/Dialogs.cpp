@@ -35,21 +35,18 @@ TModalResult PlatformMessageDlg(const std::string& text, TMsgDlgType type,
     CentredMessageBox box;
     box.setFont(qt::ToQFont(TFont()));
     box.setText(qt::ToQString(text));
+    box.setWindowTitle(DialogCaption(type));
     switch (type) {
     case TMsgDlgType::mtWarning:
-        box.setWindowTitle("Warning");
         box.setIcon(QMessageBox::Warning);
         break;
     case TMsgDlgType::mtError:
-        box.setWindowTitle("Error");
         box.setIcon(QMessageBox::Critical);
         break;
     case TMsgDlgType::mtInformation:
-        box.setWindowTitle("Information");
         box.setIcon(QMessageBox::Information);
         break;
     case TMsgDlgType::mtConfirmation:
-        box.setWindowTitle("Confirm");
         box.setIcon(QMessageBox::Question);
         break;
     }

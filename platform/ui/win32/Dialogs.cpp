@@ -16,23 +16,18 @@ void ShowPlatformErrorBox(const std::string& text) {
 
 TModalResult PlatformMessageDlg(const std::string& text, TMsgDlgType type,
                                 const std::vector<TMsgDlgBtn>& buttons) {
-    const wchar_t* caption = L"Confirm";
     UINT flags = MB_TASKMODAL | MB_SETFOREGROUND;
     switch (type) {
     case TMsgDlgType::mtWarning:
-        caption = L"Warning";
         flags |= MB_ICONWARNING;
         break;
     case TMsgDlgType::mtError:
-        caption = L"Error";
         flags |= MB_ICONERROR;
         break;
     case TMsgDlgType::mtInformation:
-        caption = L"Information";
         flags |= MB_ICONINFORMATION;
         break;
     case TMsgDlgType::mtConfirmation:
-        caption = L"Confirm";
         flags |= MB_ICONQUESTION;
         break;
     }
@@ -45,7 +40,8 @@ TModalResult PlatformMessageDlg(const std::string& text, TMsgDlgType type,
     } else {
         flags |= static_cast<UINT>(has(TMsgDlgBtn::mbCancel) ? MB_OKCANCEL : MB_OK);
     }
-    int answer = MessageBoxW(nullptr, win32::Widen(text).c_str(), caption, flags);
+    int answer = MessageBoxW(nullptr, win32::Widen(text).c_str(),
+                             win32::Widen(DialogCaption(type)).c_str(), flags);
     switch (answer) {
     case IDYES:
         return TModalResult::mrYes;
