@@ -104,6 +104,19 @@ SystemError TooLong(const fs::path& path, std::size_t limit) {
                            " bytes read of such a file"};
 }
 
+// Reads at most `room` bytes, again after an interrupting signal; 0 at the file's end.
+Result<std::size_t> ReadSome(int file, char* into, std::size_t room, const fs::path& path) {
+    for (;;) {
+        ssize_t n = read(file, into, room);
+        if (n >= 0) {
+            return static_cast<std::size_t>(n);
+        }
+        if (errno != EINTR) {
+            return LastError("read", path);
+        }
+    }
+}
+
 } // namespace
 
 Result<std::string> ReadWholeFile(const fs::path& path, std::size_t limit) {
@@ -130,17 +143,14 @@ Result<std::string> ReadWholeFile(const fs::path& path, std::size_t limit) {
         if (done == content.size()) {
             content.resize(std::min(done * 2, limit + 1)); // the file has grown meanwhile
         }
-        ssize_t n = read(file.Get(), content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
+        auto n = ReadSome(file.Get(), content.data() + done, content.size() - done, path);
+        if (!n) {
+            return n.Error();
         }
-        if (n < 0) {
-            return LastError("read", path);
-        }
-        if (n == 0) {
+        if (*n == 0) {
             break;
         }
-        done += static_cast<std::size_t>(n);
+        done += *n;
     }
     content.resize(done);
     return content;
@@ -154,17 +164,14 @@ Result<std::string> ReadFileStart(const fs::path& path, std::size_t size) {
     std::string content(size, '\0');
     std::size_t done = 0;
     while (done < size) {
-        ssize_t n = read(opened->Get(), content.data() + done, size - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
+        auto n = ReadSome(opened->Get(), content.data() + done, size - done, path);
+        if (!n) {
+            return n.Error();
         }
-        if (n < 0) {
-            return LastError("read", path);
-        }
-        if (n == 0) {
+        if (*n == 0) {
             break;
         }
-        done += static_cast<std::size_t>(n);
+        done += *n;
     }
     content.resize(done);
     return content;
